@@ -1,0 +1,49 @@
+#pragma once
+// The game window's fields and event handlers. The fields belong to the window
+// object, not to its elements, so they survive closing and reopening it.
+
+#include <cstdint>
+#include <string>
+
+#include "host/form_events.h"
+#include "host/runtime.h"
+
+namespace wubrik::game {
+
+inline constexpr std::int16_t kStartSpeedMs = 100;
+
+class Form1 final : public host::FormEvents {
+public:
+    explicit Form1(host::Runtime& runtime);
+
+    // Opens the window: builds its elements, runs load(), then shows it.
+    void show();
+
+    void load() override;
+    void keyPress(std::uint16_t code) override;
+    void mouseDown(int buttons) override;
+    void timerTick(host::TimerId timer) override;
+    void menuClick(host::MenuId entry) override;
+
+    std::int16_t speed = 0;
+    std::int16_t score = 0;
+    std::string player;
+    std::int32_t minutes = 0;
+    std::int32_t seconds = 0;
+
+private:
+    void fallTick();
+    void clockTick();
+    void countdownTick();
+    void endTimedGame();
+    void saveRecordIfBeaten();
+    void showInstructions();
+    void setTimeLimit();
+    // Closes the window and opens it again: new elements, fields kept.
+    void restart();
+    std::filesystem::path programFile(std::string_view name) const;
+
+    host::Runtime& runtime_;
+};
+
+}  // namespace wubrik::game

@@ -1,0 +1,62 @@
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "game/form1.h"
+#include "game/form1_description.h"
+#include "host/conversions.h"
+#include "record/record_file.h"
+
+namespace wubrik::game {
+
+using namespace form1;
+
+namespace {
+
+constexpr std::string_view kTitle = "打字";
+constexpr std::string_view kGoOnQuestion = "时间到,是否继续?";
+constexpr std::string_view kNotSaved = "最高分未能保存：";
+
+}  // namespace
+
+void Form1::clockTick() { runtime_.setText(Label10, runtime_.timeOfDay()); }
+
+// The countdown's state is the number on display: it ends the game on the tick
+// that finds 1 there, and counts on below 0 when no limit was set.
+void Form1::countdownTick() {
+    if (host::textToNumber(runtime_.text(Label11)) == 1.0) endTimedGame();
+    // After a restart this reads the new window's "0".
+    if (const auto shown = host::textToNumber(runtime_.text(Label11))) {
+        runtime_.setText(Label11, host::numberToText(static_cast<std::int64_t>(*shown) - 1));
+    }
+}
+
+void Form1::endTimedGame() {
+    runtime_.setTimerEnabled(Timer2, false);
+    runtime_.setTimerEnabled(Timer3, false);
+    runtime_.setTimerEnabled(Timer4, false);
+    runtime_.setEnabled(Label11, false);
+    saveRecordIfBeaten();
+    const auto answer = runtime_.messageBox(kGoOnQuestion, host::MessageStyle::YesNo, kTitle);
+    if (answer == host::MessageAnswer::Yes) {
+        restart();
+    } else {
+        runtime_.end();
+    }
+}
+
+// Compares what the displays show, as the player sees them. A display that
+// holds no number (no hit yet, or typed over) decides nothing: the stored
+// record is never overwritten on a guess.
+void Form1::saveRecordIfBeaten() {
+    const auto thisGame = host::textToNumber(runtime_.text(Text4));
+    const auto highScore = host::textToNumber(runtime_.text(Text1));
+    if (!thisGame || !highScore || !(std::floor(*highScore) < std::floor(*thisGame))) return;
+    if (const auto failure =
+            record::writeRecord(programFile(record::kRecordFileName), score, player)) {
+        runtime_.messageBox(std::string(kNotSaved) + *failure, host::MessageStyle::Exclamation,
+                            kTitle);
+    }
+}
+
+}  // namespace wubrik::game

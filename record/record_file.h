@@ -1,0 +1,29 @@
+#pragma once
+// The high-score record in game.dat: one line `score,"name"` then CR LF, in
+// code page 936. The game holds names as UTF-8.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace wubrik::record {
+
+inline constexpr std::string_view kRecordFileName = "game.dat";
+
+// What a record line gave. A line with a score but no name gives no name.
+struct StoredRecord {
+    std::int16_t score = 0;
+    std::optional<std::string> player;
+    bool operator==(const StoredRecord&) const = default;
+};
+
+// Nothing when the file is missing, empty or damaged: the caller's fields stay.
+std::optional<StoredRecord> readRecord(const std::filesystem::path& file);
+
+// Replaces the file as a whole: either the old record or the new one is on
+// disk afterwards, never a torn or empty file. Empty on success, else why not.
+std::optional<std::string> writeRecord(const std::filesystem::path& file, std::int16_t score,
+                                       std::string_view player);
+
+}  // namespace wubrik::record

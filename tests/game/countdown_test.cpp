@@ -1,0 +1,183 @@
+#include "record/replace_file.h"
+#include "tests/game/game_fixture.h"
+
+namespace wubrik::testing {
+namespace {
+
+constexpr const char* kQuestion = "message 打字 [4] 时间到,是否继续?";
+
+class CountdownTest : public GameTest {
+protected:
+    void SetUp() override { start(); }
+
+    void setTimeLimit(std::string answer) {
+        runtime.answerInput(std::move(answer));
+        runtime.pressMouse(host::kRightButton);
+        runtime.chooseMenu(mnutime);
+    }
+
+    // A one-minute game with the given number of hits, up to its last tick.
+    void playOneMinute(int hits) {
+        setTimeLimit("1");
+        runtime.type("q");
+        for (int i = 0; i < hits; ++i) hit();
+        runtime.advance(59'000);
+        ASSERT_EQ(runtime.text(Label11), "1");
+        runtime.takeLog();
+    }
+};
+
+TEST_F(CountdownTest, ClockShowsTheTimeOfDayEverySecond) {
+    runtime.advance(1000);
+    EXPECT_EQ(runtime.text(Label10), "08:00:01");
+    runtime.advance(61'000);
+    EXPECT_EQ(runtime.text(Label10), "08:01:02");
+}
+
+// Without a limit the display counts on below zero and the game never ends.
+TEST_F(CountdownTest, WithoutALimitItCountsBelowZero) {
+    runtime.type("q");
+    runtime.advance(3000);
+    EXPECT_EQ(runtime.text(Label11), "-3");
+    runtime.advance(600'000);
+    EXPECT_FALSE(runtime.ended());
+    EXPECT_EQ(runtime.text(Label11), "-603");
+}
+
+// The countdown waits for the first typed character, then shows 60 down to 1,
+// 1 for a whole second, and the 60th tick ends the game.
+TEST_F(CountdownTest, OneMinuteEndsOnTheSixtiethTick) {
+    setTimeLimit("1");
+    runtime.advance(5000);
+    EXPECT_EQ(runtime.text(Label11), "60");
+    runtime.type("q");
+    runtime.advance(1000);
+    EXPECT_EQ(runtime.text(Label11), "59");
+    runtime.advance(58'999);
+    EXPECT_EQ(runtime.text(Label11), "1");
+    EXPECT_EQ(runtime.unansweredMessages(), 0u);
+    runtime.answerMessage(host::MessageAnswer::No);
+    runtime.takeLog();
+    runtime.advance(1);
+    EXPECT_EQ(runtime.log(),
+              (std::vector<std::string>{"Timer2 off", "Timer3 off", "Timer4 off",
+                                        std::string(kQuestion) + " -> No", "end"}));
+}
+
+// At the end the timers are off and Label11 greyed before the question shows.
+TEST_F(CountdownTest, QuestionComesWithTimersOffAndTheCountGreyed) {
+    playOneMinute(1);
+    runtime.answerMessage(host::MessageAnswer::No);
+    runtime.advance(1000);
+    EXPECT_TRUE(runtime.ended());
+    EXPECT_FALSE(runtime.isOpen());
+}
+
+struct RecordCase {
+    const char* name;
+    const char* stored;  // game.dat before, or nullptr for none
+    int hits;
+    const char* expected;  // game.dat after
+};
+
+// The displays decide: a better score is written, whole, as the file holds it;
+// an equal one is not; a game without a hit has no score to compare.
+const RecordCase kRecordCases[] = {
+    // name                 stored                      hits  expected
+    {"first record", nullptr, 2, "20,\"Ann\"\r\n"},
+    {"equal is not saved", "20,\"Bo\"\r\n", 2, "20,\"Bo\"\r\n"},
+    {"ten more is saved", "20,\"Bo\"\r\n", 3, "30,\"Ann\"\r\n"},
+    {"no hit compares nothing", "-10,\"Bo\"\r\n", 0, "-10,\"Bo\"\r\n"},
+};
+
+TEST_F(CountdownTest, BetterScoreBecomesTheRecord) {
+    for (const auto& c : kRecordCases) {
+        SCOPED_TRACE(c.name);
+        TempFolder otherFolder;
+        FakeRuntime other{otherFolder.path()};
+        game::Form1 game{other};
+        if (c.stored) std::ofstream(otherFolder / "game.dat", std::ios::binary) << c.stored;
+        other.answerInput("Ann");
+        game.show();
+        other.answerInput("1");
+        other.pressMouse(host::kRightButton);
+        other.chooseMenu(mnutime);
+        other.type("q");
+        for (int i = 0; i < c.hits; ++i) other.type(other.text(Label1));
+        other.answerMessage(host::MessageAnswer::No);
+        other.advance(60'000);
+        ASSERT_TRUE(other.ended());
+        std::ifstream in(otherFolder / "game.dat", std::ios::binary);
+        const std::string after{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(after, c.expected);
+    }
+}
+
+// The player typed over a display: no number, so the stored record stays and
+// the question still comes.
+TEST_F(CountdownTest, DisplayWithoutANumberWritesNothing) {
+    writeFile("game.dat", "5,\"Bo\"\r\n");
+    playOneMinute(3);
+    runtime.setText(Text1, "lots");
+    runtime.answerMessage(host::MessageAnswer::No);
+    runtime.advance(1000);
+    EXPECT_EQ(readFile("game.dat"), "5,\"Bo\"\r\n");
+    EXPECT_EQ(runtime.log().back(), "end");
+}
+
+// A record that cannot be written is told to the player before the question,
+// and the old record is still on disk.
+TEST_F(CountdownTest, UnsavedRecordIsToldAndTheOldOneKept) {
+    writeFile("game.dat", "5,\"Bo\"\r\n");
+    std::filesystem::create_directory(record::temporaryPathFor(folder / "game.dat"));
+    playOneMinute(1);
+    runtime.answerMessage(host::MessageAnswer::No);
+    runtime.advance(1000);
+    const auto& log = runtime.log();
+    ASSERT_EQ(log.size(), 6u);
+    EXPECT_TRUE(log[3].starts_with("message 打字 [48] 最高分未能保存：")) << log[3];
+    EXPECT_GT(log[3].size(), std::string("message 打字 [48] 最高分未能保存： -> OK").size());
+    EXPECT_EQ(log[4], std::string(kQuestion) + " -> No");
+    EXPECT_EQ(readFile("game.dat"), "5,\"Bo\"\r\n");
+}
+
+// Yes: the window is closed and opened again with the new record, a new name,
+// speed 100, the clock running, the countdown off until a key and showing -1.
+TEST_F(CountdownTest, YesStartsANewGameInAFreshWindow) {
+    runtime.pressMouse(host::kRightButton);
+    runtime.chooseMenu(mnuLevel3);
+    playOneMinute(2);
+    runtime.answerMessage(host::MessageAnswer::Yes);
+    runtime.answerInput("Bo");
+    runtime.advance(1000);
+    EXPECT_EQ(runtime.log(),
+              (std::vector<std::string>{"Timer2 off", "Timer3 off", "Timer4 off",
+                                        std::string(kQuestion) + " -> Yes", "close Form1",
+                                        "open Form1", "input 输入你的名字： -> Bo"}));
+    EXPECT_EQ(readFile("game.dat"), "20,\"Ann\"\r\n");
+    EXPECT_EQ(runtime.text(Text1), "20");
+    EXPECT_EQ(runtime.text(Text2), "Ann");
+    EXPECT_EQ(runtime.text(Text3), "Bo");
+    EXPECT_EQ(runtime.text(Text4), "");
+    EXPECT_EQ(runtime.text(Label11), "-1");
+    EXPECT_TRUE(runtime.enabled(Label11));
+    EXPECT_EQ(runtime.text(Label1), "a");
+    EXPECT_FALSE(runtime.visible(Label1));
+    EXPECT_EQ(runtime.left(Label1), 7320);
+    EXPECT_EQ(runtime.top(Label1), 0);
+    EXPECT_EQ(form.speed, 100);
+    EXPECT_EQ(form.score, 0);
+    EXPECT_EQ(form.minutes, 1);  // held, but no longer on display
+    EXPECT_FALSE(runtime.timerEnabled(Timer4));
+
+    runtime.advance(5000);
+    EXPECT_EQ(runtime.text(Label11), "-1");
+    EXPECT_EQ(runtime.text(Label10), "08:01:05");
+    runtime.type("q");
+    EXPECT_EQ(runtime.timerInterval(Timer2), 100);
+    runtime.advance(1000);
+    EXPECT_EQ(runtime.text(Label11), "-2");
+}
+
+}  // namespace
+}  // namespace wubrik::testing

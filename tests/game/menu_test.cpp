@@ -1,0 +1,135 @@
+#include "tests/game/game_fixture.h"
+
+namespace wubrik::testing {
+namespace {
+
+class MenuTest : public GameTest {
+protected:
+    void SetUp() override {
+        start();
+        runtime.takeLog();
+    }
+
+    void choose(host::MenuId entry) {
+        runtime.pressMouse(host::kRightButton);
+        runtime.chooseMenu(entry);
+    }
+
+    void setTimeLimit(std::string answer) {
+        runtime.answerInput(std::move(answer));
+        choose(mnutime);
+    }
+};
+
+TEST_F(MenuTest, RightButtonOpensTheMenuAndOthersDoNothing) {
+    runtime.pressMouse(1);
+    runtime.pressMouse(4);
+    EXPECT_TRUE(runtime.log().empty());
+    runtime.pressMouse(host::kRightButton | 1);
+    EXPECT_EQ(runtime.takeLog(), (std::vector<std::string>{"popup mnuHelp"}));
+}
+
+TEST_F(MenuTest, InstructionsShowEightLinesWithTheirSpaces) {
+    choose(mnuabout);
+    EXPECT_EQ(runtime.log().back(),
+              "message 关于 [64]  Telvisk ver 1.0\r\n\r\n  a 键--开始\r\n\r\n  回车--暂停\r\n\r\n"
+              "  esc --退出\r\n\r\n -> OK");
+}
+
+struct TimeLimitCase {
+    const char* name;
+    std::vector<const char*> answers;  // one per use of the command, in order
+    std::int32_t minutes;
+    std::int32_t seconds;
+    const char* shown;
+};
+
+// The time command's three steps, each skipped whole when it cannot be done.
+const TimeLimitCase kTimeLimitCases[] = {
+    // name                          answers                     min        sec        shown
+    {"cancel before any limit", {""}, 0, 0, "0"},
+    {"two minutes", {"2"}, 2, 120, "120"},
+    {"cancel keeps two minutes", {"2", ""}, 2, 120, "120"},
+    {"no number keeps the limit", {"2", "ten"}, 2, 120, "120"},
+    {"1.5 rounds to even", {"1.5"}, 2, 120, "120"},
+    {"2.5 rounds to even", {"2.5"}, 2, 120, "120"},
+    {"minus one", {"-1"}, -1, -60, "-60"},
+    {"largest that fits", {"35791394"}, 35791394, 2147483640, "2147483640"},
+    {"product too large", {"2", "35791395"}, 35791395, 120, "120"},
+    {"beyond 32 bits", {"2", "2147483648"}, 2, 120, "120"},
+};
+
+TEST_F(MenuTest, TimeLimitTable) {
+    for (const auto& c : kTimeLimitCases) {
+        SCOPED_TRACE(c.name);
+        TempFolder otherFolder;
+        FakeRuntime other{otherFolder.path()};
+        game::Form1 game{other};
+        other.answerInput("Ann");
+        game.show();
+        for (const char* answer : c.answers) {
+            other.answerInput(answer);
+            other.pressMouse(host::kRightButton);
+            other.chooseMenu(mnutime);
+        }
+        EXPECT_EQ(other.log().back(), "input 输入练习时间(分钟): -> " + std::string(c.answers.back()));
+        EXPECT_EQ(game.minutes, c.minutes);
+        EXPECT_EQ(game.seconds, c.seconds);
+        EXPECT_EQ(other.text(Label11), c.shown);
+    }
+}
+
+// During a running countdown the command restarts the count from the full
+// time, and Cancel shows the limit in force again; the timer is not touched.
+TEST_F(MenuTest, TimeLimitDuringACountdown) {
+    setTimeLimit("2");
+    runtime.type("q");
+    runtime.advance(5000);
+    EXPECT_EQ(runtime.text(Label11), "115");
+    setTimeLimit("");
+    EXPECT_EQ(runtime.text(Label11), "120");
+    EXPECT_TRUE(runtime.timerEnabled(Timer4));
+    runtime.advance(1000);
+    EXPECT_EQ(runtime.text(Label11), "119");
+}
+
+// A chosen speed reaches the fall timer only with the next typed character.
+TEST_F(MenuTest, SpeedsReachTheFallOnlyWithTheNextCharacter) {
+    const std::pair<host::MenuId, int> speeds[] = {
+        {mnuLevel1, 300}, {mnuLevel3, 50}, {mnuLevel2, 100}};
+    runtime.type("q");
+    for (auto [entry, period] : speeds) {
+        SCOPED_TRACE(period);
+        const int before = runtime.timerInterval(Timer2);
+        choose(entry);
+        EXPECT_EQ(form.speed, period);
+        EXPECT_EQ(runtime.timerInterval(Timer2), before);
+        runtime.type("q");
+        EXPECT_EQ(runtime.timerInterval(Timer2), period);
+    }
+}
+
+// A speed chosen while paused changes nothing until a key; a hit then both
+// applies it and resumes the fall.
+TEST_F(MenuTest, SpeedChosenWhilePausedWaitsForAKey) {
+    runtime.type("q\r");
+    choose(mnuLevel3);
+    runtime.advance(1000);
+    EXPECT_FALSE(runtime.timerEnabled(Timer2));
+    EXPECT_EQ(runtime.timerInterval(Timer2), 100);
+    hit();
+    EXPECT_EQ(runtime.timerInterval(Timer2), 50);
+    runtime.advance(100);
+    EXPECT_EQ(runtime.top(Label1), 320);
+}
+
+TEST_F(MenuTest, QuitEndsAtOnceWithoutARecord) {
+    hit();
+    choose(mnuQuit);
+    EXPECT_TRUE(runtime.ended());
+    EXPECT_EQ(runtime.log().back(), "end");
+    EXPECT_FALSE(recordExists());
+}
+
+}  // namespace
+}  // namespace wubrik::testing

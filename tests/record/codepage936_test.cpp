@@ -1,0 +1,121 @@
+#include "record/codepage936.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+
+namespace wubrik::record {
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kZhangSanUtf8 = "\xE5\xBC\xA0\xE4\xB8\x89";  // 张三
+const std::string kZhangSanCp936 = "\xD5\xC5\xC8\xFD";
+const std::string kReplacement = "\xEF\xBF\xBD";       // U+FFFD
+const std::string kGrinningFace = "\xF0\x9F\x98\x80";  // U+1F600, not in code page 936
+
+struct Conversion {
+    const char* name;
+    std::string input;
+    std::string expected;
+};
+
+void PrintTo(const Conversion& conversion, std::ostream* out) {
+    *out << conversion.name;
+}
+
+std::string caseName(const ::testing::TestParamInfo<Conversion>& info) {
+    return info.param.name;
+}
+
+class Utf8ToCp936 : public ::testing::TestWithParam<Conversion> {};
+
+// Writing a name: what code page 936 holds converts, and each character it
+// lacks or each broken UTF-8 sequence costs one '?' and nothing around it.
+TEST_P(Utf8ToCp936, ConvertsOrMarksEachMissingCharacter) {
+    EXPECT_EQ(utf8ToCp936(GetParam().input), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Utf8ToCp936,
+    ::testing::Values(Conversion{"Empty", "", ""}, Conversion{"Ascii", "Ann", "Ann"},
+                      Conversion{"Chinese", kZhangSanUtf8, kZhangSanCp936},
+                      Conversion{"NulKept", "a\0b"s, "a\0b"s},
+                      Conversion{"EmojiBecomesQuestionMark", "a" + kGrinningFace + "b", "a?b"},
+                      Conversion{"EmojiBesideChinese", kGrinningFace + kZhangSanUtf8,
+                                 "?" + kZhangSanCp936},
+                      Conversion{"StrayByte",
+                                 "a\xFF"
+                                 "b",
+                                 "a?b"},
+                      Conversion{"TruncatedCharacterAtEndIsOneMark", "a\xE5\xBC", "a?"},
+                      Conversion{"TruncatedCharacterBeforeAsciiKeepsAscii",
+                                 "\xE5\xBC"
+                                 "b",
+                                 "?b"},
+                      Conversion{"EncodedSurrogateIsInvalid", "\xED\xA0\x80", "???"},
+                      Conversion{"OverlongSlashIsInvalid", "\xC0\xAF", "??"}),
+    caseName);
+
+class Cp936ToUtf8 : public ::testing::TestWithParam<Conversion> {};
+
+// Reading a name: a hand-edited or damaged file may hold any bytes; each bad
+// one becomes U+FFFD without taking its good neighbours with it.
+TEST_P(Cp936ToUtf8, ConvertsOrReplacesEachBadCharacter) {
+    EXPECT_EQ(cp936ToUtf8(GetParam().input), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Cp936ToUtf8,
+    ::testing::Values(Conversion{"Empty", "", ""}, Conversion{"Ascii", "Ann", "Ann"},
+                      Conversion{"Chinese", kZhangSanCp936, kZhangSanUtf8},
+                      Conversion{"NulKept", "a\0b"s, "a\0b"s},
+                      Conversion{"InvalidByteFF",
+                                 "a\xFF"
+                                 "b",
+                                 "a" + kReplacement + "b"},
+                      Conversion{"LoneLeadByteAtEnd", "a\x81", "a" + kReplacement},
+                      Conversion{"LeadByteBeforeAsciiKeepsAscii",
+                                 "\x81"
+                                 "0",
+                                 kReplacement + "0"},
+                      Conversion{"UnmappedPairIsOneReplacement",
+                                 "\xA2\xE3"
+                                 "A",
+                                 kReplacement + "A"},
+                      Conversion{"BadBytesBetweenChinese", kZhangSanCp936 + "\xFF" + kZhangSanCp936,
+                                 kZhangSanUtf8 + kReplacement + kZhangSanUtf8}),
+    caseName);
+
+struct Cut {
+    const char* name;
+    std::string bytes;
+    std::size_t wholeLength;
+};
+
+void PrintTo(const Cut& cut, std::ostream* out) {
+    *out << cut.name;
+}
+
+class WholeCp936CharsLength : public ::testing::TestWithParam<Cut> {};
+
+// A capped read must drop only a lead byte cut off from its trail, which a
+// scan from the end cannot tell apart from a trail byte.
+TEST_P(WholeCp936CharsLength, DropsOnlyALeadByteLeftAtTheEnd) {
+    EXPECT_EQ(wholeCp936CharsLength(GetParam().bytes), GetParam().wholeLength);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WholeCp936CharsLength,
+                         ::testing::Values(Cut{"Empty", "", 0}, Cut{"Ascii", "ab", 2},
+                                           Cut{"WholePair", "\xD5\xC5", 2},
+                                           Cut{"PairThenLeadByte", "\xD5\xC5\xC8", 2},
+                                           Cut{"AsciiThenLeadByte", "ab\xD5", 2},
+                                           // C5 here is the trail of D5, not a lead.
+                                           Cut{"TrailByteThatLooksLikeALead", "a\xD5\xC5", 3},
+                                           Cut{"InvalidByteStandsAlone", "a\xFF", 2}),
+                         [](const ::testing::TestParamInfo<Cut>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace wubrik::record

@@ -1,0 +1,286 @@
+#include "tests/support/fake_runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <utility>
+
+namespace wubrik::testing {
+namespace {
+
+// Thrown through the game's handlers to abandon the event being handled.
+struct ProgramEnded {};
+struct UnscriptedBox {};
+struct NoSuchPart {};
+
+std::string answerName(host::MessageAnswer answer) {
+    switch (answer) {
+        case host::MessageAnswer::Ok: return "OK";
+        case host::MessageAnswer::Yes: return "Yes";
+        case host::MessageAnswer::No: return "No";
+    }
+    return "?";
+}
+
+}  // namespace
+
+FakeRuntime::FakeRuntime(std::filesystem::path programFolder)
+    : programFolder_(std::move(programFolder)) {}
+
+void FakeRuntime::answerInput(std::string answer) { inputs_.push_back(std::move(answer)); }
+void FakeRuntime::answerMessage(host::MessageAnswer answer) { messages_.push_back(answer); }
+void FakeRuntime::queueRandom(double value) { randoms_.push_back(value); }
+
+std::vector<std::string> FakeRuntime::takeLog() { return std::exchange(log_, {}); }
+
+template <typename Handler>
+void FakeRuntime::dispatch(Handler&& handler) {
+    if (ended_) {
+        ADD_FAILURE() << "an event was delivered after the program ended";
+        return;
+    }
+    try {
+        handler();
+    } catch (const ProgramEnded&) {
+        ended_ = true;
+        open_ = false;
+    } catch (const UnscriptedBox&) {
+        ADD_FAILURE() << "a modal box had no scripted answer";
+    } catch (const NoSuchPart&) {
+        // Already reported where it happened.
+    }
+}
+
+void FakeRuntime::checkAlive(std::string_view call) const {
+    if (ended_) ADD_FAILURE() << call << " was called after the program ended";
+}
+
+void FakeRuntime::typeCharacter(std::uint16_t code) {
+    openPopup_.reset();
+    if (!open_ && !ended_) {
+        ADD_FAILURE() << "a character was typed while the window is not open";
+        return;
+    }
+    dispatch([&] { events_->keyPress(code); });
+}
+
+void FakeRuntime::type(std::string_view ascii) {
+    for (char c : ascii) {
+        if (ended_) return;
+        typeCharacter(static_cast<std::uint16_t>(static_cast<unsigned char>(c)));
+    }
+}
+
+void FakeRuntime::pressMouse(int buttons) {
+    openPopup_.reset();
+    dispatch([&] { events_->mouseDown(buttons); });
+}
+
+void FakeRuntime::chooseMenu(host::MenuId entry) {
+    if (!openPopup_) {
+        ADD_FAILURE() << "a menu entry was chosen with no popup menu open";
+        return;
+    }
+    openPopup_.reset();
+    log_.push_back("choose " + std::string(form_->menu[entry.index].name));
+    dispatch([&] { events_->menuClick(entry); });
+}
+
+void FakeRuntime::advance(std::int64_t milliseconds) {
+    openPopup_.reset();
+    const std::int64_t target = nowMs_ + milliseconds;
+    while (!ended_) {
+        // The earliest due timer; on a tie the one first in the description.
+        int next = -1;
+        for (int i = 0; i < static_cast<int>(timers_.size()); ++i) {
+            const Timer& t = timers_[i];
+            if (!t.enabled || !t.dueMs || *t.dueMs > target) continue;
+            if (next < 0 || *t.dueMs < *timers_[next].dueMs) next = i;
+        }
+        if (next < 0) break;
+        Timer& due = timers_[next];
+        nowMs_ = *due.dueMs;
+        due.dueMs = *due.dueMs + due.intervalMs;
+        dispatch([&] { events_->timerTick(host::TimerId{next}); });
+    }
+    if (!ended_) nowMs_ = target;
+}
+
+void FakeRuntime::show(const host::FormDescription& form, host::FormEvents& events) {
+    checkAlive("show");
+    form_ = &form;
+    events_ = &events;
+    elements_.clear();
+    for (const auto& d : form.elements) {
+        elements_.push_back({std::string(d.text), d.visible, true, d.bounds.left, d.bounds.top});
+    }
+    timers_.clear();
+    for (const auto& d : form.timers) {
+        Timer t{d.enabled, d.intervalMs, std::nullopt};
+        if (t.enabled && t.intervalMs > 0) t.dueMs = nowMs_ + t.intervalMs;
+        timers_.push_back(t);
+    }
+    log_.push_back("open " + std::string(form.name));
+    open_ = true;
+    events.load();
+}
+
+void FakeRuntime::close() {
+    checkAlive("close");
+    log_.push_back("close " + std::string(form_->name));
+    open_ = false;
+    elements_.clear();
+    timers_.clear();
+}
+
+FakeRuntime::Element& FakeRuntime::element(host::ElementId id) {
+    checkAlive("an element call");
+    if (id.index < 0 || id.index >= static_cast<int>(elements_.size())) {
+        ADD_FAILURE() << "element " << id.index << " used while the window has no such element";
+        throw NoSuchPart{};
+    }
+    return elements_[id.index];
+}
+
+const FakeRuntime::Element& FakeRuntime::element(host::ElementId id) const {
+    return const_cast<FakeRuntime*>(this)->element(id);
+}
+
+FakeRuntime::Timer& FakeRuntime::timer(host::TimerId id) {
+    checkAlive("a timer call");
+    if (id.index < 0 || id.index >= static_cast<int>(timers_.size())) {
+        ADD_FAILURE() << "timer " << id.index << " used while the window has no such timer";
+        throw NoSuchPart{};
+    }
+    return timers_[id.index];
+}
+
+const FakeRuntime::Timer& FakeRuntime::timer(host::TimerId id) const {
+    return const_cast<FakeRuntime*>(this)->timer(id);
+}
+
+std::string_view FakeRuntime::timerName(host::TimerId id) const {
+    return form_->timers[id.index].name;
+}
+
+std::string FakeRuntime::text(host::ElementId id) const { return element(id).text; }
+void FakeRuntime::setText(host::ElementId id, std::string_view text) { element(id).text = text; }
+bool FakeRuntime::visible(host::ElementId id) const { return element(id).visible; }
+void FakeRuntime::setVisible(host::ElementId id, bool visible) { element(id).visible = visible; }
+bool FakeRuntime::enabled(host::ElementId id) const { return element(id).enabled; }
+void FakeRuntime::setEnabled(host::ElementId id, bool enabled) { element(id).enabled = enabled; }
+int FakeRuntime::left(host::ElementId id) const { return element(id).left; }
+void FakeRuntime::setLeft(host::ElementId id, int twips) { element(id).left = twips; }
+int FakeRuntime::top(host::ElementId id) const { return element(id).top; }
+void FakeRuntime::setTop(host::ElementId id, int twips) { element(id).top = twips; }
+
+bool FakeRuntime::timerEnabled(host::TimerId id) const { return timer(id).enabled; }
+
+void FakeRuntime::setTimerEnabled(host::TimerId id, bool enabled) {
+    Timer& t = timer(id);
+    if (t.enabled == enabled) return;  // a timer switched on again keeps its rhythm
+    t.enabled = enabled;
+    t.dueMs.reset();
+    if (enabled && t.intervalMs > 0) t.dueMs = nowMs_ + t.intervalMs;
+    log_.push_back(std::string(timerName(id)) + (enabled ? " on" : " off"));
+}
+
+int FakeRuntime::timerInterval(host::TimerId id) const { return timer(id).intervalMs; }
+
+void FakeRuntime::setTimerInterval(host::TimerId id, int milliseconds) {
+    Timer& t = timer(id);
+    if (t.intervalMs == milliseconds) return;  // the same period keeps the rhythm
+    t.intervalMs = milliseconds;
+    if (milliseconds <= 0) {
+        t.dueMs.reset();
+    } else if (t.enabled && !t.dueMs) {
+        t.dueMs = nowMs_ + milliseconds;
+    }
+    // A timer that was ticking finishes its current interval; advance() then
+    // counts the next one with the new period.
+    log_.push_back(std::string(timerName(id)) + " every " + std::to_string(milliseconds) + " ms");
+}
+
+void FakeRuntime::popupMenu(host::MenuId menu) {
+    checkAlive("popupMenu");
+    openPopup_ = menu;
+    log_.push_back("popup " + std::string(form_->menu[menu.index].name));
+}
+
+host::MessageAnswer FakeRuntime::messageBox(std::string_view text, host::MessageStyle style,
+                                            std::string_view title) {
+    checkAlive("messageBox");
+    std::string entry = "message " + std::string(title) + " [" +
+                        std::to_string(static_cast<int>(style)) + "] " + std::string(text);
+    const bool answerable = style == host::MessageStyle::YesNo;
+    if (!answerable) {
+        log_.push_back(entry + " -> OK");
+        return host::MessageAnswer::Ok;
+    }
+    if (messages_.empty()) {
+        log_.push_back(entry + " -> (unanswered)");
+        throw UnscriptedBox{};
+    }
+    const host::MessageAnswer answer = messages_.front();
+    messages_.pop_front();
+    log_.push_back(entry + " -> " + answerName(answer));
+    return answer;
+}
+
+std::string FakeRuntime::inputBox(std::string_view prompt) {
+    checkAlive("inputBox");
+    if (inputs_.empty()) {
+        log_.push_back("input " + std::string(prompt) + " -> (unanswered)");
+        throw UnscriptedBox{};
+    }
+    std::string answer = std::move(inputs_.front());
+    inputs_.pop_front();
+    log_.push_back("input " + std::string(prompt) + " -> " + answer);
+    return answer;
+}
+
+std::filesystem::path FakeRuntime::programFolder() const {
+    checkAlive("programFolder");
+    return programFolder_;
+}
+
+void FakeRuntime::end() {
+    checkAlive("end");
+    log_.push_back("end");
+    throw ProgramEnded{};
+}
+
+double FakeRuntime::random() {
+    checkAlive("random");
+    if (!randoms_.empty()) {
+        const double value = randoms_.front();
+        randoms_.pop_front();
+        return value;
+    }
+    // Unscripted values still come from a fixed sequence, so runs repeat.
+    defaultRandomState_ = defaultRandomState_ * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(defaultRandomState_ >> 11) / 9007199254740992.0;
+}
+
+void FakeRuntime::reseedRandom() {
+    checkAlive("reseedRandom");
+    ++reseeds_;
+}
+
+std::string FakeRuntime::timeOfDay() const {
+    checkAlive("timeOfDay");
+    constexpr std::int64_t kStartOfDaySeconds = 8 * 3600;  // the fake day starts at 08:00:00
+    const std::int64_t s = kStartOfDaySeconds + nowMs_ / 1000;
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", static_cast<int>(s / 3600 % 24),
+                  static_cast<int>(s / 60 % 60), static_cast<int>(s % 60));
+    return buffer;
+}
+
+void FakeRuntime::playSound(const std::filesystem::path& wavFile) {
+    checkAlive("playSound");
+    const bool inProgramFolder = wavFile.parent_path() == programFolder_;
+    log_.push_back("sound " + (inProgramFolder ? wavFile.filename() : wavFile).string());
+}
+
+}  // namespace wubrik::testing
