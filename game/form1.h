@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "host/form_events.h"
 #include "host/runtime.h"
@@ -11,6 +12,8 @@
 namespace wubrik::game {
 
 inline constexpr std::int16_t kStartSpeedMs = 100;
+// The sound of a hit, in the program's folder.
+inline constexpr std::string_view kHitSoundFile = "fire.wav";
 
 class Form1 final : public host::FormEvents {
 public:

@@ -54,7 +54,7 @@ void Form1::keyPress(std::uint16_t code) {
     if (code == kEsc) runtime_.end();
 
     if (code == firstCharacterCode(runtime_.text(Label1))) {
-        PlayWave(runtime_, programFile("fire.wav"));
+        PlayWave(runtime_, programFile(kHitSoundFile));
         // A score held at its largest still counts the hit: sound, display, new letter.
         score = static_cast<std::int16_t>(
             std::min<int>(score + kPointsPerHit, std::numeric_limits<std::int16_t>::max()));

@@ -1,0 +1,187 @@
+#include "host/qt/form_window.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
+#include <optional>
+
+#include "host/qt/fonts.h"
+#include "host/qt/pictures.h"
+#include "host/qt/taskbar.h"
+#include "host/qt/text.h"
+#include "host/qt/twips.h"
+
+namespace wubrik::host::qt {
+namespace {
+
+constexpr QSize kSmallIconSize{16, 16};
+constexpr QSize kLargeIconSize{32, 32};
+
+// The character a key types, as the first UTF-16 unit of its text. Keys
+// without text (arrows, Shift) type none, and neither do Tab, which moves
+// the focus, and Delete, which is an editing key and not a character on the
+// desktops the game comes from.
+std::optional<std::uint16_t> typedCharacter(const QKeyEvent& key) {
+    if (key.text().isEmpty()) return std::nullopt;
+    switch (key.key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Delete:
+            return std::nullopt;
+        default:
+            return key.text().front().unicode();
+    }
+}
+
+std::optional<int> buttonCode(Qt::MouseButton button) {
+    switch (button) {
+        case Qt::LeftButton:
+            return 1;
+        case Qt::RightButton:
+            return 2;
+        case Qt::MiddleButton:
+            return 4;
+        default:
+            return std::nullopt;
+    }
+}
+
+QIcon formIcon(const host::FormDescription& form) {
+    QIcon icon;
+    // With their sizes given, the files are read only when the icon is drawn.
+    if (!form.smallIcon.empty()) icon.addFile(picturePath(form.smallIcon), kSmallIconSize);
+    if (!form.largeIcon.empty()) icon.addFile(picturePath(form.largeIcon), kLargeIconSize);
+    return icon;
+}
+
+}  // namespace
+
+FormWindow::FormWindow(const host::FormDescription& form, WindowListener& listener)
+    : form_(form),
+      listener_(listener),
+      background_(form.background.red, form.background.green, form.background.blue) {
+    setObjectName(toQString(form.name));
+    setWindowTitle(toQString(form.caption));
+    setWindowFlags(Qt::Window | (form.borderless ? Qt::FramelessWindowHint : Qt::WindowFlags{}));
+    setWindowIcon(formIcon(form));
+    // Every exposed pixel is painted here: Qt need not clear it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFont(qtFont(form.font));
+    setGeometry(twipsToPixels(form.clientBounds.left), twipsToPixels(form.clientBounds.top),
+                twipsToPixels(form.clientBounds.width), twipsToPixels(form.clientBounds.height));
+
+    const QPalette desktop = palette();
+    elements_.reserve(form.elements.size());
+    for (const auto& description : form.elements) {
+        elements_.emplace_back(description, *this, desktop, form.keyPreview);
+    }
+    // Later siblings lie on top: lift everything but the labels over them.
+    for (auto& element : elements_) {
+        if (element.kind() != host::ElementKind::Label) element.widget().raise();
+    }
+    arrangeTabOrder();
+
+    timers_.reserve(form.timers.size());
+    for (int i = 0; i < static_cast<int>(form.timers.size()); ++i) {
+        timers_.push_back(std::make_unique<FormTimer>(
+            form.timers[i], [this, i] { listener_.timerTicked(host::TimerId{i}); }));
+    }
+}
+
+FormWindow::~FormWindow() = default;
+
+FormElement* FormWindow::element(host::ElementId id) {
+    if (id.index < 0 || id.index >= static_cast<int>(elements_.size())) return nullptr;
+    return &elements_[id.index];
+}
+
+FormTimer* FormWindow::timer(host::TimerId id) {
+    if (id.index < 0 || id.index >= static_cast<int>(timers_.size())) return nullptr;
+    return timers_[id.index].get();
+}
+
+void FormWindow::open() {
+    if (picture_.isNull() && !form_.picture.empty()) picture_.load(picturePath(form_.picture));
+    if (!form_.showInTaskbar) keepOffTaskbar(*this);
+    winId();
+    if (form_.keyPreview) windowHandle()->installEventFilter(this);
+    if (form_.maximized) {
+        // Without a window manager a full-screen request alone leaves the window
+        // at its own size; with one, the request keeps it over every panel, as
+        // a borderless maximized window is on the desktops the game comes from.
+        setGeometry(screen()->geometry());
+        showFullScreen();
+    } else {
+        show();
+    }
+    raise();
+    activateWindow();
+    focusFirst();
+}
+
+void FormWindow::shut() {
+    for (auto& timer : timers_) timer->silence();
+    hide();
+}
+
+void FormWindow::arrangeTabOrder() {
+    std::vector<const FormElement*> focusable;
+    for (const auto& element : elements_) {
+        if (element.tabIndex() != host::kNeverFocused) focusable.push_back(&element);
+    }
+    std::ranges::stable_sort(focusable, {}, &FormElement::tabIndex);
+    for (std::size_t i = 1; i < focusable.size(); ++i) {
+        QWidget::setTabOrder(&focusable[i - 1]->widget(), &focusable[i]->widget());
+    }
+}
+
+void FormWindow::focusFirst() {
+    const FormElement* first = nullptr;
+    for (const auto& element : elements_) {
+        if (element.tabIndex() == host::kNeverFocused || !element.visible() || !element.enabled()) {
+            continue;
+        }
+        if (!first || element.tabIndex() < first->tabIndex()) first = &element;
+    }
+    if (first) first->widget().setFocus(Qt::ActiveWindowFocusReason);
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::KeyPress) {
+        if (const auto code = typedCharacter(*static_cast<QKeyEvent*>(event))) {
+            listener_.characterTyped(*code);
+        }
+    }
+    return false;
+}
+
+void FormWindow::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QRect pictureArea(QPoint(0, 0), picture_.deviceIndependentSize().toSize());
+    // The picture's pixels are device-independent pixels: a source rectangle in
+    // the picture is the same rectangle on the window.
+    for (const QRect& part : event->region() & pictureArea) {
+        painter.drawPixmap(part, picture_, part);
+    }
+    for (const QRect& part : event->region() - pictureArea) {
+        painter.fillRect(part, background_);
+    }
+}
+
+void FormWindow::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (const auto code = buttonCode(event->button())) listener_.surfacePressed(*code);
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    listener_.closeRequested();
+}
+
+}  // namespace wubrik::host::qt

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "host/sound_player.h"
+
+namespace wubrik::host::qt {
+
+class WaveOutput;
+
+// Plays WAV files through Qt Multimedia without ever waiting for them.
+//
+// Construction touches no device, so start-up stays quick; call prepare() once
+// the window shows to read the sound and connect to the sound server before
+// the first hit. A file is read once and kept in memory until another path is
+// asked for. A file that cannot be read is not remembered: each call tries it
+// again (failing costs little), so a sound put in place later is picked up.
+// Without a sound server it stays silent and asks again now and then.
+// Use it from the thread that runs the Qt event loop.
+class WavePlayer final : public host::SoundPlayer {
+  public:
+    WavePlayer();
+    ~WavePlayer() override;
+    WavePlayer(const WavePlayer&) = delete;
+    WavePlayer& operator=(const WavePlayer&) = delete;
+
+    // Does the slow parts of the first play() now, playing nothing.
+    void prepare(const std::filesystem::path& wavFile);
+    void play(const std::filesystem::path& wavFile) override;
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    struct Clip;
+
+    bool load(const std::filesystem::path& wavFile);
+    bool connectOutput();
+
+    std::unique_ptr<Clip> clip_;
+    std::unique_ptr<WaveOutput> output_;
+    Clock::time_point nextOutputTry_{};
+    bool toldUnreadable_ = false;
+    bool busy_ = false;
+};
+
+}  // namespace wubrik::host::qt
