@@ -10,11 +10,13 @@ WUBRIK_PLAY_PACKAGES=(
     fonts-arphic-uming
 )
 
-# What every test needs on top: the test framework, an X server and the tools
-# that drive it, a sound server to record from, and the sanitizers' runtime.
+# What every test needs on top: the test framework, an X server, the tools
+# that drive it and the accessibility bus that reads it, a sound server to
+# record from, and the sanitizers' runtime.
 WUBRIK_TEST_PACKAGES=(
     libgtest-dev googletest
     xvfb xdotool x11-utils imagemagick
+    dbus at-spi2-core python3-pyatspi openbox
     pulseaudio pulseaudio-utils
     clang libclang-rt-14-dev
 )

@@ -1,0 +1,247 @@
+"""Drives the real wubrik under an X server as a player would: xdotool for
+keys and the mouse, the accessibility bus (AT-SPI) to read what the window
+shows. Each test runs the program from a folder of its own, so the record it
+writes is the test's alone."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+import pyatspi
+
+PROMPT_TITLE = "Wubrik"
+WINDOW_TITLE = "Wubrikv2.2"
+TWIPS_PER_PIXEL = 15
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(what, condition, timeout=10.0, interval=0.05):
+    """Polls condition until it gives something true, or fails naming what."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *args], check=True, capture_output=True,
+                          text=True).stdout.strip()
+
+
+class Game:
+    """One run of the program, from a fresh program folder."""
+
+    def __init__(self, built_program, folder=None):
+        self.folder = folder or tempfile.mkdtemp(prefix="wubrik-e2e-")
+        self.program = os.path.join(self.folder, "wubrik")
+        if not os.path.exists(self.program):
+            shutil.copy2(built_program, self.program)
+            sound = os.path.join(os.path.dirname(built_program), "fire.wav")
+            shutil.copy2(sound, os.path.join(self.folder, "fire.wav"))
+        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+        env.pop("QT_QPA_PLATFORM", None)
+        self.process = subprocess.Popen([self.program], env=env)
+
+    # --- the program's windows -------------------------------------------
+
+    def application(self):
+        def find():
+            desktop = pyatspi.Registry.getDesktop(0)
+            for i in range(desktop.childCount):
+                app = desktop.getChildAtIndex(i)
+                try:
+                    if app and app.get_process_id() == self.process.pid:
+                        return app
+                except Exception:  # an application that went away meanwhile
+                    continue
+            return None
+        return wait_for("the program on the accessibility bus", find)
+
+    def x_window(self, title, timeout=10.0):
+        def find():
+            result = subprocess.run(
+                ["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
+                 "--name", f"^{title}$"], capture_output=True, text=True)
+            # xdotool's pattern also matches the class ("wubrik") and ignores
+            # case, so the exact title is checked here.
+            for window in result.stdout.split():
+                name = subprocess.run(["xdotool", "getwindowname", window],
+                                      capture_output=True, text=True).stdout.strip()
+                if name == title:
+                    return window
+            return None
+        return wait_for(f"a window titled {title}", find, timeout)
+
+    def answer_input(self, text, title=PROMPT_TITLE):
+        """Types text into the input box and presses OK (Enter)."""
+        window = self.x_window(title)
+        xdotool("windowfocus", "--sync", window)
+        if text:
+            # A box that has just mapped may not have given its line the focus
+            # yet, and xdotool can lose the first character of a new keymap:
+            # type again over whatever arrived until the box holds the text.
+            for _ in range(3):
+                xdotool("key", "ctrl+a", "BackSpace")
+                xdotool("type", "--delay", "20", text)
+                try:
+                    wait_for(f"{text!r} in the input box",
+                             lambda: self.input_box_text() == text, timeout=2)
+                    break
+                except Failure:
+                    pass
+            else:
+                raise Failure(f"the input box holds {self.input_box_text()!r}, not {text!r}")
+        xdotool("key", "Return")
+        wait_for("the input box to close",
+                 lambda: not self._visible_window(window), timeout=5)
+
+    def input_box_text(self):
+        dialog = self._dialog()
+        if dialog is None:
+            return None
+        for node in _walk(dialog):
+            if node.getRole() == pyatspi.ROLE_TEXT:
+                return _text_of(node)
+        return None
+
+    def message_box(self):
+        """The open message box's text and buttons, or None."""
+        dialog = self._dialog()
+        if dialog is None:
+            return None
+        labels = [node.name for node in _walk(dialog) if node.getRole() == pyatspi.ROLE_LABEL]
+        buttons = [node.name for node in _walk(dialog)
+                   if node.getRole() == pyatspi.ROLE_PUSH_BUTTON]
+        return {"title": dialog.name, "labels": labels, "buttons": buttons}
+
+    def press_button(self, name):
+        dialog = wait_for("a message box", self._dialog)
+        for node in _walk(dialog):
+            if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and \
+                    node.name.replace("&", "") == name:
+                node.queryAction().doAction(0)
+                return
+        raise Failure(f"no button {name} in the box")
+
+    def _dialog(self):
+        app = self.application()
+        for i in range(app.childCount):
+            child = app.getChildAtIndex(i)
+            if child and child.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT) and \
+                    child.getState().contains(pyatspi.STATE_SHOWING):
+                return child
+        return None
+
+    def _visible_window(self, window):
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
+                                 str(self.process.pid), "--name", "."],
+                                capture_output=True, text=True)
+        return window in result.stdout.split()
+
+    # --- the game window's elements ----------------------------------------
+
+    def form(self):
+        app = self.application()
+
+        def find():
+            for i in range(app.childCount):
+                child = app.getChildAtIndex(i)
+                if child and child.name == WINDOW_TITLE and \
+                        child.getState().contains(pyatspi.STATE_SHOWING):
+                    return child
+            return None
+        return wait_for("the game window", find)
+
+    def elements(self):
+        """Every element of the window: caption or text, place, visibility."""
+        found = []
+        for node in _walk(self.form()):
+            role = node.getRole()
+            if role not in (pyatspi.ROLE_LABEL, pyatspi.ROLE_TEXT):
+                continue
+            extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            found.append({
+                "role": "label" if role == pyatspi.ROLE_LABEL else "text",
+                "text": node.name if role == pyatspi.ROLE_LABEL else _text_of(node),
+                "x": extents.x, "y": extents.y, "width": extents.width,
+                "height": extents.height,
+                "showing": node.getState().contains(pyatspi.STATE_SHOWING),
+            })
+        return found
+
+    def element_at(self, left_twips, top_twips, role):
+        """The element whose top-left corner is at this place, as described."""
+        x, y = left_twips // TWIPS_PER_PIXEL, top_twips // TWIPS_PER_PIXEL
+        for element in self.elements():
+            if element["role"] == role and abs(element["x"] - x) <= 2 and \
+                    abs(element["y"] - y) <= 2:
+                return element
+        return None
+
+    def text_box(self, left_twips, top_twips):
+        element = self.element_at(left_twips, top_twips, "text")
+        return element["text"] if element else None
+
+    def falling_letter(self):
+        """The one-letter label that falls: its letter and place, or None."""
+        for element in self.elements():
+            if element["role"] == "label" and element["showing"] and \
+                    len(element["text"]) == 1 and element["text"].islower():
+                return element
+        return None
+
+    def type_keys(self, text):
+        window = self.x_window(WINDOW_TITLE)
+        xdotool("windowfocus", "--sync", window)
+        xdotool("type", "--delay", "30", text)
+
+    def key(self, name):
+        window = self.x_window(WINDOW_TITLE)
+        xdotool("windowfocus", "--sync", window)
+        xdotool("key", name)
+
+    def right_click(self, x, y):
+        xdotool("mousemove", "--sync", str(x), str(y))
+        xdotool("click", "3")
+
+    def wait_exit(self, timeout=5.0):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end")
+
+    def record_bytes(self):
+        path = os.path.join(self.folder, "game.dat")
+        if not os.path.exists(path):
+            return None
+        with open(path, "rb") as f:
+            return f.read()
+
+    def close(self, remove_folder=True):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        if remove_folder:
+            shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def _walk(node):
+    yield node
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield from _walk(child)
+
+
+def _text_of(node):
+    text = node.queryText()
+    return text.getText(0, text.characterCount)
