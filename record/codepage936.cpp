@@ -164,11 +164,21 @@ iconv_t openCp936Converter(Direction direction) {
     return kNoConverter;
 }
 
+// glibc's iconv drops Unicode's tag characters, U+E0000 to U+E007F, without a
+// trace where it fails on every other character code page 936 lacks. Their
+// UTF-8 starts with one of these; refusing them lets each cost a '?', as on
+// Windows.
+bool holdsTagCharacter(std::string_view utf8) {
+    return utf8.find("\xF3\xA0\x80") != std::string_view::npos ||
+           utf8.find("\xF3\xA0\x81") != std::string_view::npos;
+}
+
 // Converts a text as a whole or not at all. Without a code page 936 converter
 // on the system only ASCII, the same bytes in both, gets through.
 class Converter {
   public:
-    explicit Converter(Direction direction) : handle_(openCp936Converter(direction)) {}
+    explicit Converter(Direction direction)
+        : handle_(openCp936Converter(direction)), fromUtf8_(direction == Direction::kUtf8ToCp936) {}
     ~Converter() {
         if (handle_ != kNoConverter) iconv_close(handle_);
     }
@@ -176,6 +186,7 @@ class Converter {
     Converter& operator=(const Converter&) = delete;
 
     std::optional<std::string> operator()(std::string_view text) const {
+        if (fromUtf8_ && holdsTagCharacter(text)) return std::nullopt;
         if (handle_ == kNoConverter) {
             return isAscii(text) ? std::optional<std::string>(text) : std::nullopt;
         }
@@ -200,6 +211,7 @@ class Converter {
 
   private:
     iconv_t handle_;
+    bool fromUtf8_;
 };
 
 #endif

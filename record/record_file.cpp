@@ -9,20 +9,17 @@
 namespace wubrik::record {
 namespace {
 
-// A record line is a score and a typed name, a few dozen bytes. Only this much
-// of a file is read, however large it has grown: a longer first line keeps its
-// score and loses the end of its name.
-constexpr std::size_t kMaxLineBytes = 64 * 1024;
-
+// Only the start of a file that grew by hand or by damage: a first line past
+// the cap keeps its score and loses the end of its name.
 std::string readStart(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return {};
-    std::string start(kMaxLineBytes, '\0');
+    std::string start(kMaxRecordLineBytes, '\0');
     in.read(start.data(), static_cast<std::streamsize>(start.size()));
     start.resize(static_cast<std::size_t>(in.gcount()));
     // Cut where a character ends, so that the kept name does not end in half
     // of one; this only drops a byte that the cap split off its partner.
-    if (start.size() == kMaxLineBytes) start.resize(wholeCp936CharsLength(start));
+    if (start.size() == kMaxRecordLineBytes) start.resize(wholeCp936CharsLength(start));
     return start;
 }
 

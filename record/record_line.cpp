@@ -142,7 +142,14 @@ std::string formatRecordLine(std::int16_t score, std::string_view playerUtf8) {
     std::string line = std::to_string(score);
     line += kSeparator;
     line += kQuote;
-    line += utf8ToCp936(oneLineName);
+    std::string name = utf8ToCp936(oneLineName);
+    // Past the reader's cap the closing quote would go unread and the name
+    // come back as a different one; a name cut here comes back as written.
+    const std::size_t room = kMaxRecordLineBytes - line.size() - 1 - kLineEnd.size();
+    if (name.size() > room) {
+        name.resize(wholeCp936CharsLength(std::string_view(name).substr(0, room)));
+    }
+    line += name;
     line += kQuote;
     line += kLineEnd;
     return line;

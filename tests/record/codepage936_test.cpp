@@ -15,6 +15,14 @@ const std::string kZhangSanUtf8 = "\xE5\xBC\xA0\xE4\xB8\x89";  // 张三
 const std::string kZhangSanCp936 = "\xD5\xC5\xC8\xFD";
 const std::string kReplacement = "\xEF\xBF\xBD";       // U+FFFD
 const std::string kGrinningFace = "\xF0\x9F\x98\x80";  // U+1F600, not in code page 936
+// Windows reads every pair code page 936 leaves unassigned as a private-use
+// character, A2E3 as U+E76C; iconv has nothing for them. Either way the pair is
+// one character and what follows it survives.
+#ifdef _WIN32
+const std::string kUnassignedPairUtf8 = "\xEE\x9D\xAC";
+#else
+const std::string kUnassignedPairUtf8 = kReplacement;
+#endif
 
 struct Conversion {
     const char* name;
@@ -81,10 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  "\x81"
                                  "0",
                                  kReplacement + "0"},
-                      Conversion{"UnmappedPairIsOneReplacement",
+                      Conversion{"UnassignedPairIsOneCharacter",
                                  "\xA2\xE3"
                                  "A",
-                                 kReplacement + "A"},
+                                 kUnassignedPairUtf8 + "A"},
                       Conversion{"BadBytesBetweenChinese", kZhangSanCp936 + "\xFF" + kZhangSanCp936,
                                  kZhangSanUtf8 + kReplacement + kZhangSanUtf8}),
     caseName);

@@ -1,0 +1,100 @@
+// Hands one record between the Linux and the Windows build: the Linux side
+// writes it, the Windows side reads it and writes it back, and each checks the
+// other's file byte for byte, so both builds must agree on the whole format.
+//
+//   record_exchange write FILE       writes the exchange record
+//   record_exchange check FILE...    each FILE holds exactly the exchange record
+//   record_exchange copy FROM TO     checks what FROM reads as, writes it to TO
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "record/record_file.h"
+#include "record/record_line.h"
+
+namespace {
+
+using wubrik::record::StoredRecord;
+
+// Chinese in two bytes each, the euro sign in one (0x80), and the quote and
+// comma the line is built from.
+constexpr std::int16_t kScore = 32767;
+constexpr std::string_view kPlayer =
+    "\xE5\xBC\xA0\xE4\xB8\x89 \"Ann\", \xE2\x82\xAC"
+    "5";  // 张三 "Ann", €5
+
+std::string hex(std::string_view bytes) {
+    std::string out;
+    char pair[4];
+    for (char c : bytes) {
+        std::snprintf(pair, sizeof pair, "%02X ", static_cast<unsigned char>(c));
+        out += pair;
+    }
+    return out;
+}
+
+std::string bytesOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool readsAsExchangeRecord(const char* file) {
+    const std::optional<StoredRecord> record = wubrik::record::readRecord(file);
+    if (record == StoredRecord{kScore, std::string(kPlayer)}) return true;
+    std::fprintf(stderr, "%s: read as ", file);
+    if (!record) {
+        std::fprintf(stderr, "no record\n");
+    } else {
+        std::fprintf(stderr, "score %d, name %s\n", record->score,
+                     record->player ? hex(*record->player).c_str() : "(none)");
+    }
+    std::fprintf(stderr, "  expected score %d, name %s\n", kScore, hex(kPlayer).c_str());
+    return false;
+}
+
+bool holdsExchangeBytes(const char* file) {
+    const std::string expected = wubrik::record::formatRecordLine(kScore, kPlayer);
+    const std::string actual = bytesOf(file);
+    if (actual == expected) return true;
+    std::fprintf(stderr, "%s: bytes %s\n  expected %s\n", file, hex(actual).c_str(),
+                 hex(expected).c_str());
+    return false;
+}
+
+bool write(const char* file, std::int16_t score, std::string_view player) {
+    const std::optional<std::string> failure = wubrik::record::writeRecord(file, score, player);
+    if (failure) std::fprintf(stderr, "%s\n", failure->c_str());
+    return !failure;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: record_exchange write FILE | check FILE... | copy FROM TO\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc < 3) return usage();
+    const std::string_view command = argv[1];
+    if (command == "write" && argc == 3) return write(argv[2], kScore, kPlayer) ? 0 : 1;
+    if (command == "check") {
+        bool all = true;
+        for (int i = 2; i < argc; ++i) {
+            all = holdsExchangeBytes(argv[i]) && readsAsExchangeRecord(argv[i]) && all;
+        }
+        return all ? 0 : 1;
+    }
+    if (command == "copy" && argc == 4) {
+        if (!readsAsExchangeRecord(argv[2])) return 1;
+        const std::optional<StoredRecord> record = wubrik::record::readRecord(argv[2]);
+        return write(argv[3], record->score, record->player.value_or("")) ? 0 : 1;
+    }
+    return usage();
+}
