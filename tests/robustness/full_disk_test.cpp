@@ -1,0 +1,142 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "record/record_file.h"
+#include "record/replace_file.h"
+#include "tests/game/game_fixture.h"
+#include "tests/robustness/file_bytes.h"
+#include "tests/robustness/file_size_limit.h"
+#include "tests/robustness/small_file_system.h"
+#include "tests/support/temp_folder.h"
+
+namespace wubrik::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kOldLine = "250,\"Ann\"\r\n";
+const std::string kLongName(1000, 'x');
+
+std::string errorText(int error) {
+    return std::generic_category().message(error);
+}
+
+std::string writeFailure(const fs::path& record, int error) {
+    return "cannot write " + record::temporaryPathFor(record).string() + ": " + errorText(error);
+}
+
+// A save that the limit cuts off part way through its bytes: the reason names
+// the step, the file and the cause, the old record is untouched, no temporary
+// file stays, and the next save with room to spare goes through.
+TEST(FullDisk, SaveCutOffPartWayKeepsTheOldRecordAndSaysWhy) {
+    TempFolder folder;
+    const fs::path record = folder / record::kRecordFileName;
+    ASSERT_EQ(record::writeRecord(record, 250, "Ann"), std::nullopt);
+
+    std::optional<std::string> reason;
+    {
+        // Less than the new line, so write() stores a part and then fails.
+        FileSizeLimit limit(64);
+        reason = record::writeRecord(record, 9999, kLongName);
+    }
+
+    EXPECT_EQ(reason, writeFailure(record, EFBIG));
+    EXPECT_EQ(bytesOf(record), kOldLine);
+    EXPECT_FALSE(fs::exists(record::temporaryPathFor(record)));
+    EXPECT_EQ(record::writeRecord(record, 9999, kLongName), std::nullopt);
+    EXPECT_EQ(record::readRecord(record), (record::StoredRecord{9999, kLongName}));
+}
+
+// Writes until the file system refuses; the error it refused with.
+int fillUp(const fs::path& file) {
+    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (descriptor < 0) return errno;
+    const std::string chunk(4096, 'f');
+    int error = 0;
+    while (error == 0) {
+        if (::write(descriptor, chunk.data(), chunk.size()) < 0) error = errno;
+    }
+    ::close(descriptor);
+    return error;
+}
+
+// Runs in the child that sees the small file system: the old record, a filler
+// to the last page, then the save. What it found, as one line of text.
+std::string saveOnAFullDisk(const fs::path& disk) {
+    const fs::path record = disk / record::kRecordFileName;
+    if (const auto failed = record::writeRecord(record, 250, "Ann"))
+        return "first save: " + *failed;
+    if (const int error = fillUp(disk / "filler"); error != ENOSPC) {
+        return "filling up: " + errorText(error);
+    }
+    const std::optional<std::string> reason = record::writeRecord(record, 9999, kLongName);
+    return reason.value_or("saved on a full disk") + " | " + bytesOf(record) + " | " +
+           (fs::exists(record::temporaryPathFor(record)) ? "temporary file left"
+                                                         : "no temporary file");
+}
+
+// The same on a file system that is really full, where the writer meets
+// ENOSPC: nothing of the new record reaches game.dat.
+TEST(FullDisk, FullFileSystemKeepsTheOldRecordAndSaysWhy) {
+    TempFolder folder;
+    const fs::path disk = folder / "disk";
+    fs::create_directory(disk);
+
+    const ChildReport report =
+        runOnSmallFileSystem(disk, 64 * 1024, [&] { return saveOnAFullDisk(disk); });
+
+    if (report.outcome == ChildReport::Outcome::kNotPossible) {
+        GTEST_SKIP() << "cannot make a small file system here (" << report.text
+                     << "); the file size limit test covers the same path with EFBIG";
+    }
+    ASSERT_EQ(report.outcome, ChildReport::Outcome::kRan) << report.text;
+    EXPECT_EQ(report.text, writeFailure(disk / record::kRecordFileName, ENOSPC) + " | " +
+                               std::string(kOldLine) + " | no temporary file");
+}
+
+using FullDiskGame = GameTest;
+
+// A timed game that ends with a better score on a full disk tells the player
+// why it was not saved before asking to go on; the new window then shows the
+// old record, which is still on disk.
+TEST_F(FullDiskGame, UnsavedRecordIsToldWithItsReasonAndTheOldOneShowsAgain) {
+    writeFile("game.dat", "5,\"Bo\"\r\n");
+    start("Ann");
+    runtime.answerInput("1");
+    runtime.pressMouse(host::kRightButton);
+    runtime.chooseMenu(mnutime);
+    runtime.type("q");
+    hit();
+    runtime.advance(59'000);
+    ASSERT_EQ(runtime.text(Label11), "1");
+    runtime.takeLog();
+    runtime.answerMessage(host::MessageAnswer::Yes);
+    runtime.answerInput("Cy");
+
+    {
+        // Less than "10,"Ann"" CR LF.
+        FileSizeLimit limit(4);
+        runtime.advance(1000);
+    }
+
+    const std::string reason = writeFailure(folder / "game.dat", EFBIG);
+    EXPECT_EQ(runtime.log(),
+              (std::vector<std::string>{"Timer2 off", "Timer3 off", "Timer4 off",
+                                        "message 打字 [48] 最高分未能保存：" + reason + " -> OK",
+                                        "message 打字 [4] 时间到,是否继续? -> Yes", "close Form1",
+                                        "open Form1", "input 输入你的名字： -> Cy"}));
+    EXPECT_EQ(readFile("game.dat"), "5,\"Bo\"\r\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "game.dat.tmp"));
+    EXPECT_EQ(runtime.text(Text1), "5");
+    EXPECT_EQ(runtime.text(Text2), "Bo");
+}
+
+}  // namespace
+}  // namespace wubrik::testing
