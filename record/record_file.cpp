@@ -1,6 +1,8 @@
 #include "record/record_file.h"
 
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "record/codepage936.h"
 #include "record/record_line.h"
@@ -12,6 +14,9 @@ namespace {
 // Only the start of a file that grew by hand or by damage: a first line past
 // the cap keeps its score and loses the end of its name.
 std::string readStart(const std::filesystem::path& file) {
+    // A named pipe or a device there would hold the start-up forever.
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(file, ignored)) return {};
     std::ifstream in(file, std::ios::binary);
     if (!in) return {};
     std::string start(kMaxRecordLineBytes, '\0');

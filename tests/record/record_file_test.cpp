@@ -10,6 +10,10 @@
 #include <ostream>
 #include <string>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "tests/record/print_record.h"
 #include "tests/support/temp_folder.h"
 
@@ -64,6 +68,15 @@ TEST_F(RecordFile, GivesNothingWithoutARecord) {
     fs::create_directory(record_);
     EXPECT_EQ(readRecord(record_), std::nullopt) << "folder";
 }
+
+#ifndef _WIN32
+// A named pipe nobody writes to would block the read, and the start-up with
+// it, for ever: only a regular file is read.
+TEST_F(RecordFile, NamedPipeIsPassedOverWithoutWaiting) {
+    ASSERT_EQ(mkfifo(record_.c_str(), 0600), 0);
+    EXPECT_EQ(readRecord(record_), std::nullopt);
+}
+#endif
 
 // A file that grew without a line end is read only up to a cap; the score
 // survives and the name is cut where a character ends, not inside one. The
