@@ -1,7 +1,6 @@
 #include "host/qt/form_element.h"
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <variant>
@@ -10,6 +9,7 @@
 #include "host/qt/fonts.h"
 #include "host/qt/pictures.h"
 #include "host/qt/text.h"
+#include "host/qt/text_box.h"
 #include "host/qt/twips.h"
 
 namespace wubrik::host::qt {
@@ -76,10 +76,10 @@ QLabel* makePictureBox(const host::ElementDescription& description, QWidget& for
     return picture;
 }
 
-QLineEdit* makeTextBox(const host::ElementDescription& description, QWidget& form,
-                       bool takesKeysDirectly) {
-    auto* textBox = new QLineEdit(&form);
-    textBox->setText(toQString(description.text));
+TextBox* makeTextBox(const host::ElementDescription& description, QWidget& form,
+                     bool takesKeysDirectly) {
+    auto* textBox = new TextBox(&form);
+    textBox->setWholeText(toQString(description.text));
     textBox->setFrame(description.border != host::Border::None);
     textBox->setAlignment(
         (description.alignment == host::TextAlignment::Right ? Qt::AlignRight : Qt::AlignLeft) |
@@ -128,7 +128,7 @@ QString FormElement::text() const {
         case host::ElementKind::Label:
             return label_->text();
         case host::ElementKind::TextBox:
-            return textBox_->text();
+            return textBox_->wholeText();
         case host::ElementKind::PictureBox:
             return {};
     }
@@ -143,7 +143,7 @@ void FormElement::setText(const QString& text) {
             fitContent();
             break;
         case host::ElementKind::TextBox:
-            if (textBox_->text() != text) textBox_->setText(text);
+            if (textBox_->wholeText() != text) textBox_->setWholeText(text);
             break;
         case host::ElementKind::PictureBox:
             break;

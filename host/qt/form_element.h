@@ -5,14 +5,15 @@
 #include "host/form_description.h"
 
 class QLabel;
-class QLineEdit;
 class QPalette;
 class QWidget;
 
 namespace wubrik::host::qt {
 
+class TextBox;
+
 // One element of an open form: a label or picture box (a QLabel that keeps
-// presses to itself) or a text box (a QLineEdit), built in the state its
+// presses to itself) or a text box (a TextBox), built in the state its
 // description gives. Its place is kept in twips, as the game set it: a pixel
 // holds 15 twips and the game moves by steps that are not whole pixels.
 class FormElement {
@@ -46,7 +47,7 @@ private:
     bool autoSize_;
     int tabIndex_;
     QLabel* label_ = nullptr;       // a label or a picture box, owned by the form
-    QLineEdit* textBox_ = nullptr;  // a text box, owned by the form
+    TextBox* textBox_ = nullptr;    // a text box, owned by the form
     int leftTwips_;
     int topTwips_;
 };

@@ -44,6 +44,23 @@ TEST_F(KeyPreview, GameHearsEachCharacterBeforeText5) {
     EXPECT_EQ(runtime_.text(Text5), "ab");
 }
 
+// A whole game's keys pile up in Text5 without limit, and each key still goes
+// to the end of the line as the player typed it; the box itself edits only
+// the last stretch, so a long game does not make every key slower.
+TEST_F(KeyPreview, Text5HoldsEveryKeyOfALongGame) {
+    open();
+    std::string typed;
+    for (int i = 0; i < 5000; ++i) typed += static_cast<char>('a' + i % 26);
+    for (char c : typed) QTest::keyClick(&windowHandle(), c);
+    EXPECT_EQ(runtime_.text(Text5), typed);
+    auto* text5 = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(text5, nullptr);
+    EXPECT_LE(text5->text().size(), 2048);
+    EXPECT_EQ(text5->cursorPosition(), text5->text().size());
+    runtime_.setText(Text5, "x");
+    EXPECT_EQ(runtime_.text(Text5), "x");
+}
+
 // Keys that type nothing give the game nothing: arrows, Shift, function keys,
 // and Tab and Delete, which move the focus or edit.
 TEST_F(KeyPreview, KeysWithoutACharacterGiveNone) {

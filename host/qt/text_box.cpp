@@ -1,0 +1,34 @@
+#include "host/qt/text_box.h"
+
+#include <algorithm>
+
+namespace wubrik::host::qt {
+namespace {
+
+// The box itself keeps at most kMostShown characters and, past that, gives
+// all but the last kKeptShown to the part held apart, so the move costs once
+// per thousand or so keys. Either is far more than the box ever shows.
+constexpr qsizetype kMostShown = 2048;
+constexpr qsizetype kKeptShown = 1024;
+
+}  // namespace
+
+TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
+    connect(this, &QLineEdit::textChanged, this, [this] { holdApartTheStart(); });
+}
+
+void TextBox::setWholeText(const QString& text) {
+    heldApart_.clear();
+    setText(text);
+}
+
+void TextBox::holdApartTheStart() {
+    if (text().size() <= kMostShown) return;
+    const qsizetype moved = text().size() - kKeptShown;
+    const int cursor = cursorPosition();
+    heldApart_ += text().left(moved);
+    setText(text().mid(moved));
+    setCursorPosition(std::max(0, cursor - static_cast<int>(moved)));
+}
+
+}  // namespace wubrik::host::qt
