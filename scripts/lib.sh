@@ -6,19 +6,20 @@ WUBRIK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # What the game needs to build and run.
 WUBRIK_PLAY_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-multimedia-dev libsndfile1-dev
+    qt6-base-dev qt6-multimedia-dev libsndfile1-dev libxcb1-dev
     fonts-arphic-uming
 )
 
 # What every test needs on top: the test framework, an X server, the tools
 # that drive it and the accessibility bus that reads it, a sound server to
-# record from, and the sanitizers' runtime.
+# record from, the sanitizers' runtime, and the Windows cross compiler and Wine.
 WUBRIK_TEST_PACKAGES=(
     libgtest-dev googletest
     xvfb xdotool x11-utils imagemagick
     dbus at-spi2-core python3-pyatspi openbox
     pulseaudio pulseaudio-utils
     clang libclang-rt-14-dev
+    g++-mingw-w64-x86-64-posix wine64
 )
 
 # Installs the packages that are not installed yet: with apt-get when run as

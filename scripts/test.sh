@@ -1,24 +1,78 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test headless: the game and
-# record file on the fake runtime, the Qt window offscreen, and the real
-# program under an X server of its own.
-set -euo pipefail
+# Installs what is missing, builds, and runs every test headless:
+#  - native: the game and record file on the fake runtime, the Qt window
+#    offscreen, the sound player against a PulseAudio server of its own, and
+#    the real program under an X server of its own;
+#  - sanitizers: the plain C++ layers under ASan and UBSan, and a short run of
+#    each fuzzer;
+#  - windows: the plain C++ layers cross-built for Windows and run under Wine.
+# Every step runs even when one before it fails; the summary at the end counts
+# them all, and the exit status is non-zero if anything failed.
+set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-wubrik_install "${WUBRIK_PLAY_PACKAGES[@]}" "${WUBRIK_TEST_PACKAGES[@]}"
-build="$WUBRIK_ROOT/build-test"
-wubrik_build "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+wubrik_install "${WUBRIK_PLAY_PACKAGES[@]}" "${WUBRIK_TEST_PACKAGES[@]}" || exit 1
 
 # The end-to-end tests need a display; start one unless there is one.
 xvfb_pid=""
 cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
 trap cleanup EXIT
 if [ -z "${DISPLAY:-}" ]; then
-    display=":$((90 + RANDOM % 100))"
-    Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    for number in $(seq 90 190); do
+        [ -e "/tmp/.X$number-lock" ] || break
+    done
+    Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid=$!
-    export DISPLAY=$display
+    export DISPLAY=":$number"
     for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 fi
 
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+summary=()
+total_passed=0
+total_failed=0
+
+# Runs one step, keeps its output, and counts what its closing line says.
+step() {
+    local name=$1
+    shift
+    local log
+    log=$(mktemp)
+    echo "== $name"
+    "$@" 2>&1 | tee "$log"
+    local status=${PIPESTATUS[0]}
+    # Adds up every closing line: ctest's "100% tests passed, 0 tests failed
+    # out of 258", and ours, such as "fuzz: 3 passed, 0 failed".
+    local passed=0 failed=0 found=0 line out bad
+    while IFS= read -r line; do
+        out=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
+        bad=$(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<<"$line")
+        passed=$((passed + out - bad)) failed=$((failed + bad)) found=1
+    done < <(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log")
+    while IFS= read -r line; do
+        passed=$((passed + $(sed -E 's/^[a-z]+: ([0-9]+) passed.*/\1/' <<<"$line")))
+        failed=$((failed + $(sed -E 's/.* ([0-9]+) failed.*/\1/' <<<"$line"))) found=1
+    done < <(grep -E '^[a-z]+: [0-9]+ passed, [0-9]+ failed' "$log")
+    # A step that ran no test, or never got to its tests, counts as a failure.
+    if [ "$found" -eq 0 ]; then failed=$((failed + 1)); fi
+    if [ "$status" -ne 0 ] && [ "$failed" -eq 0 ]; then failed=1; fi
+    rm -f "$log"
+    summary+=("$(printf '%-11s %4d passed, %d failed' "$name:" "$passed" "$failed")")
+    total_passed=$((total_passed + passed))
+    total_failed=$((total_failed + failed))
+}
+
+native() {
+    local build="$WUBRIK_ROOT/build-test"
+    wubrik_build "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+        ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+}
+
+step native native
+step sanitizers bash "$WUBRIK_ROOT/scripts/test-sanitizers.sh"
+step windows bash "$WUBRIK_ROOT/scripts/test-windows.sh"
+
+echo
+echo "== summary"
+printf '%s\n' "${summary[@]}"
+echo "all: $total_passed passed, $total_failed failed"
+[ "$total_failed" -eq 0 ]
