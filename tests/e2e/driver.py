@@ -6,6 +6,7 @@ writes is the test's alone."""
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -245,3 +246,12 @@ def _walk(node):
 def _text_of(node):
     text = node.queryText()
     return text.getText(0, text.characterCount)
+
+
+def run(main):
+    """Runs a test's main with the program given on the command line."""
+    try:
+        main(sys.argv[1])
+    except Failure as failure:
+        print(f"FAILED: {failure}")
+        sys.exit(1)

@@ -2,10 +2,9 @@
 window manager (on a bare X server a maximized window would stay small)."""
 
 import subprocess
-import sys
 import time
 
-from driver import WINDOW_TITLE, Failure, Game, wait_for, xdotool
+from driver import WINDOW_TITLE, Failure, Game, run, wait_for, xdotool
 
 
 def screen_size():
@@ -51,8 +50,4 @@ def main(program):
 
 
 if __name__ == "__main__":
-    try:
-        main(sys.argv[1])
-    except Failure as failure:
-        print(f"FAILED: {failure}")
-        sys.exit(1)
+    run(main)

@@ -1,9 +1,7 @@
 """The real program, end to end: the name prompt, a hit on the first letter,
 the letter falling, and Esc ending the program at once with nothing saved."""
 
-import sys
-
-from driver import Failure, Game, wait_for
+from driver import Failure, Game, run, wait_for
 
 TEXT3 = (7755, 1560)   # your name
 TEXT4 = (8835, 1560)   # this game's score
@@ -35,8 +33,4 @@ def main(program):
 
 
 if __name__ == "__main__":
-    try:
-        main(sys.argv[1])
-    except Failure as failure:
-        print(f"FAILED: {failure}")
-        sys.exit(1)
+    run(main)

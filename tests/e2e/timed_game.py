@@ -2,10 +2,9 @@
 a few hits, the time running out, No; the record is then on disk in code page
 936 with CR LF, and the next start shows it."""
 
-import sys
 import time
 
-from driver import Failure, Game, wait_for, xdotool
+from driver import Failure, Game, run, wait_for, xdotool
 
 TEXT1 = (8160, 600)     # high score
 TEXT2 = (9315, 585)     # its holder
@@ -64,8 +63,4 @@ def main(program):
 
 
 if __name__ == "__main__":
-    try:
-        main(sys.argv[1])
-    except Failure as failure:
-        print(f"FAILED: {failure}")
-        sys.exit(1)
+    run(main)

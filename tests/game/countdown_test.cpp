@@ -10,12 +10,6 @@ class CountdownTest : public GameTest {
 protected:
     void SetUp() override { start(); }
 
-    void setTimeLimit(std::string answer) {
-        runtime.answerInput(std::move(answer));
-        runtime.pressMouse(host::kRightButton);
-        runtime.chooseMenu(mnutime);
-    }
-
     // A one-minute game with the given number of hits, up to its last tick.
     void playOneMinute(int hits) {
         setTimeLimit("1");
@@ -59,9 +53,8 @@ TEST_F(CountdownTest, OneMinuteEndsOnTheSixtiethTick) {
     runtime.answerMessage(host::MessageAnswer::No);
     runtime.takeLog();
     runtime.advance(1);
-    EXPECT_EQ(runtime.log(),
-              (std::vector<std::string>{"Timer2 off", "Timer3 off", "Timer4 off",
-                                        std::string(kQuestion) + " -> No", "end"}));
+    EXPECT_EQ(runtime.log(), (std::vector<std::string>{"Timer2 off", "Timer3 off", "Timer4 off",
+                                                       std::string(kQuestion) + " -> No", "end"}));
 }
 
 // At the end the timers are off and Label11 greyed before the question shows.
@@ -93,23 +86,16 @@ const RecordCase kRecordCases[] = {
 TEST_F(CountdownTest, BetterScoreBecomesTheRecord) {
     for (const auto& c : kRecordCases) {
         SCOPED_TRACE(c.name);
-        TempFolder otherFolder;
-        FakeRuntime other{otherFolder.path()};
-        game::Form1 game{other};
-        if (c.stored) std::ofstream(otherFolder / "game.dat", std::ios::binary) << c.stored;
-        other.answerInput("Ann");
-        game.show();
-        other.answerInput("1");
-        other.pressMouse(host::kRightButton);
-        other.chooseMenu(mnutime);
-        other.type("q");
-        for (int i = 0; i < c.hits; ++i) other.type(other.text(Label1));
-        other.answerMessage(host::MessageAnswer::No);
-        other.advance(60'000);
-        ASSERT_TRUE(other.ended());
-        std::ifstream in(otherFolder / "game.dat", std::ios::binary);
-        const std::string after{std::istreambuf_iterator<char>(in), {}};
-        EXPECT_EQ(after, c.expected);
+        GameSession session;
+        if (c.stored) session.writeFile("game.dat", c.stored);
+        session.start();
+        session.setTimeLimit("1");
+        session.runtime.type("q");
+        for (int i = 0; i < c.hits; ++i) session.hit();
+        session.runtime.answerMessage(host::MessageAnswer::No);
+        session.runtime.advance(60'000);
+        ASSERT_TRUE(session.runtime.ended());
+        EXPECT_EQ(session.readFile("game.dat"), c.expected);
     }
 }
 
@@ -144,8 +130,7 @@ TEST_F(CountdownTest, UnsavedRecordIsToldAndTheOldOneKept) {
 // Yes: the window is closed and opened again with the new record, a new name,
 // speed 100, the clock running, the countdown off until a key and showing -1.
 TEST_F(CountdownTest, YesStartsANewGameInAFreshWindow) {
-    runtime.pressMouse(host::kRightButton);
-    runtime.chooseMenu(mnuLevel3);
+    chooseFromMenu(mnuLevel3);
     playOneMinute(2);
     runtime.answerMessage(host::MessageAnswer::Yes);
     runtime.answerInput("Bo");

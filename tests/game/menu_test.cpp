@@ -9,16 +9,6 @@ protected:
         start();
         runtime.takeLog();
     }
-
-    void choose(host::MenuId entry) {
-        runtime.pressMouse(host::kRightButton);
-        runtime.chooseMenu(entry);
-    }
-
-    void setTimeLimit(std::string answer) {
-        runtime.answerInput(std::move(answer));
-        choose(mnutime);
-    }
 };
 
 TEST_F(MenuTest, RightButtonOpensTheMenuAndOthersDoNothing) {
@@ -30,7 +20,7 @@ TEST_F(MenuTest, RightButtonOpensTheMenuAndOthersDoNothing) {
 }
 
 TEST_F(MenuTest, InstructionsShowEightLinesWithTheirSpaces) {
-    choose(mnuabout);
+    chooseFromMenu(mnuabout);
     EXPECT_EQ(runtime.log().back(),
               "message 关于 [64]  Telvisk ver 1.0\r\n\r\n  a 键--开始\r\n\r\n  回车--暂停\r\n\r\n"
               "  esc --退出\r\n\r\n -> OK");
@@ -62,20 +52,14 @@ const TimeLimitCase kTimeLimitCases[] = {
 TEST_F(MenuTest, TimeLimitTable) {
     for (const auto& c : kTimeLimitCases) {
         SCOPED_TRACE(c.name);
-        TempFolder otherFolder;
-        FakeRuntime other{otherFolder.path()};
-        game::Form1 game{other};
-        other.answerInput("Ann");
-        game.show();
-        for (const char* answer : c.answers) {
-            other.answerInput(answer);
-            other.pressMouse(host::kRightButton);
-            other.chooseMenu(mnutime);
-        }
-        EXPECT_EQ(other.log().back(), "input 输入练习时间(分钟): -> " + std::string(c.answers.back()));
-        EXPECT_EQ(game.minutes, c.minutes);
-        EXPECT_EQ(game.seconds, c.seconds);
-        EXPECT_EQ(other.text(Label11), c.shown);
+        GameSession session;
+        session.start();
+        for (const char* answer : c.answers) session.setTimeLimit(answer);
+        EXPECT_EQ(session.runtime.log().back(),
+                  "input 输入练习时间(分钟): -> " + std::string(c.answers.back()));
+        EXPECT_EQ(session.form.minutes, c.minutes);
+        EXPECT_EQ(session.form.seconds, c.seconds);
+        EXPECT_EQ(session.runtime.text(Label11), c.shown);
     }
 }
 
@@ -101,7 +85,7 @@ TEST_F(MenuTest, SpeedsReachTheFallOnlyWithTheNextCharacter) {
     for (auto [entry, period] : speeds) {
         SCOPED_TRACE(period);
         const int before = runtime.timerInterval(Timer2);
-        choose(entry);
+        chooseFromMenu(entry);
         EXPECT_EQ(form.speed, period);
         EXPECT_EQ(runtime.timerInterval(Timer2), before);
         runtime.type("q");
@@ -113,7 +97,7 @@ TEST_F(MenuTest, SpeedsReachTheFallOnlyWithTheNextCharacter) {
 // applies it and resumes the fall.
 TEST_F(MenuTest, SpeedChosenWhilePausedWaitsForAKey) {
     runtime.type("q\r");
-    choose(mnuLevel3);
+    chooseFromMenu(mnuLevel3);
     runtime.advance(1000);
     EXPECT_FALSE(runtime.timerEnabled(Timer2));
     EXPECT_EQ(runtime.timerInterval(Timer2), 100);
@@ -125,7 +109,7 @@ TEST_F(MenuTest, SpeedChosenWhilePausedWaitsForAKey) {
 
 TEST_F(MenuTest, QuitEndsAtOnceWithoutARecord) {
     hit();
-    choose(mnuQuit);
+    chooseFromMenu(mnuQuit);
     EXPECT_TRUE(runtime.ended());
     EXPECT_EQ(runtime.log().back(), "end");
     EXPECT_FALSE(recordExists());

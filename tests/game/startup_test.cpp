@@ -8,7 +8,8 @@ using StartupTest = GameTest;
 // The very first start: no record, so the high score reads 0 and no holder.
 TEST_F(StartupTest, FirstStartWithoutARecordShowsZeroAndAsksForAName) {
     start("Ann");
-    EXPECT_EQ(runtime.log(), (std::vector<std::string>{"open Form1", "input 输入你的名字： -> Ann"}));
+    EXPECT_EQ(runtime.log(),
+              (std::vector<std::string>{"open Form1", "input 输入你的名字： -> Ann"}));
     EXPECT_EQ(runtime.text(Text1), "0");
     EXPECT_EQ(runtime.text(Text2), "");
     EXPECT_EQ(runtime.text(Text3), "Ann");

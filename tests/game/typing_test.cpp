@@ -16,7 +16,7 @@ protected:
 // Typing "a" first, as the instructions say, is already a hit: sound, score,
 // a new letter in a new column, hidden at the top, and the fall switched on.
 TEST_F(TypingTest, HitScoresPlaysAndBringsANewLetter) {
-    runtime.queueRandom(0.5);  // letter: floor(0.5 * 26 + 65) + 32 = 'n'
+    runtime.queueRandom(0.5);   // letter: floor(0.5 * 26 + 65) + 32 = 'n'
     runtime.queueRandom(0.25);  // left: floor(0.25 * 9000 + 1) = 2251
     runtime.type("a");
     EXPECT_EQ(runtime.takeLog(),
@@ -119,17 +119,14 @@ TEST_F(TypingTest, HiddenNewLetterIsHittable) {
 TEST_F(TypingTest, EscEndsAtOnceWithoutARecord) {
     for (const char* before : {"q", "q\r"}) {
         SCOPED_TRACE(before);
-        TempFolder otherFolder;
-        FakeRuntime other{otherFolder.path()};
-        game::Form1 game{other};
-        other.answerInput("Ann");
-        game.show();
-        other.type("a");  // a score that could have been saved
-        other.type(before);
-        other.typeCharacter(27);
-        EXPECT_TRUE(other.ended());
-        EXPECT_EQ(other.log().back(), "end");
-        EXPECT_FALSE(std::filesystem::exists(otherFolder / "game.dat"));
+        GameSession session;
+        session.start();
+        session.hit();  // a score that could have been saved
+        session.runtime.type(before);
+        session.runtime.typeCharacter(27);
+        EXPECT_TRUE(session.runtime.ended());
+        EXPECT_EQ(session.runtime.log().back(), "end");
+        EXPECT_FALSE(session.recordExists());
     }
 }
 

@@ -3,11 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "game/form1.h"
-#include "game/form1_description.h"
-#include "tests/robustness/file_bytes.h"
-#include "tests/support/fake_runtime.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/game_session.h"
 
 namespace wubrik::testing {
 namespace {
@@ -49,24 +45,19 @@ const DamagedCase kDamagedCases[] = {
 TEST(DamagedRecord, GameStartsShowsWhatCanBeReadAndSavesOverIt) {
     for (const DamagedCase& c : kDamagedCases) {
         SCOPED_TRACE(c.name);
-        TempFolder folder;
-        FakeRuntime runtime{folder.path()};
-        game::Form1 form{runtime};
-        putBytes(folder / "game.dat", c.stored);
-        runtime.answerInput("Cy");
-        form.show();
-        EXPECT_EQ(runtime.text(Text1), c.highScore);
-        EXPECT_EQ(runtime.text(Text2), c.holder);
+        GameSession session;
+        session.writeFile("game.dat", c.stored);
+        session.start("Cy");
+        EXPECT_EQ(session.runtime.text(Text1), c.highScore);
+        EXPECT_EQ(session.runtime.text(Text2), c.holder);
 
-        runtime.answerInput("1");
-        runtime.pressMouse(host::kRightButton);
-        runtime.chooseMenu(mnutime);
-        runtime.type("q");
-        runtime.type(runtime.text(Label1));
-        runtime.answerMessage(host::MessageAnswer::No);
-        runtime.advance(60'000);
-        ASSERT_TRUE(runtime.ended());
-        const std::string after = bytesOf(folder / "game.dat");
+        session.setTimeLimit("1");
+        session.runtime.type("q");
+        session.hit();
+        session.runtime.answerMessage(host::MessageAnswer::No);
+        session.runtime.advance(60'000);
+        ASSERT_TRUE(session.runtime.ended());
+        const std::string after = session.readFile("game.dat");
         if (c.replaced) {
             EXPECT_EQ(after, "10,\"Cy\"\r\n");
         } else {

@@ -3,10 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/form1.h"
-#include "game/form1_description.h"
-#include "tests/support/fake_runtime.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/game_session.h"
 
 namespace wubrik::testing {
 namespace {
@@ -53,19 +50,12 @@ const AnswerCase kAnswerCases[] = {
 TEST(TimePrompt, EachAnswerGetsTheConversionRulesOutcome) {
     for (const AnswerCase& c : kAnswerCases) {
         SCOPED_TRACE("answer \"" + c.answer.substr(0, 24) + "\"");
-        TempFolder folder;
-        FakeRuntime runtime{folder.path()};
-        game::Form1 form{runtime};
-        runtime.answerInput("Ann");
-        form.show();
-        for (const std::string& answer : {"2"s, c.answer}) {
-            runtime.answerInput(answer);
-            runtime.pressMouse(host::kRightButton);
-            runtime.chooseMenu(mnutime);
-        }
-        EXPECT_EQ(form.minutes, c.minutes);
-        EXPECT_EQ(runtime.text(Label11), c.shown);
-        EXPECT_EQ(runtime.unansweredInputs(), 0u);
+        GameSession session;
+        session.start();
+        for (const std::string& answer : {"2"s, c.answer}) session.setTimeLimit(answer);
+        EXPECT_EQ(session.form.minutes, c.minutes);
+        EXPECT_EQ(session.runtime.text(Label11), c.shown);
+        EXPECT_EQ(session.runtime.unansweredInputs(), 0u);
     }
 }
 

@@ -15,9 +15,12 @@ struct NoSuchPart {};
 
 std::string answerName(host::MessageAnswer answer) {
     switch (answer) {
-        case host::MessageAnswer::Ok: return "OK";
-        case host::MessageAnswer::Yes: return "Yes";
-        case host::MessageAnswer::No: return "No";
+        case host::MessageAnswer::Ok:
+            return "OK";
+        case host::MessageAnswer::Yes:
+            return "Yes";
+        case host::MessageAnswer::No:
+            return "No";
     }
     return "?";
 }
@@ -27,11 +30,19 @@ std::string answerName(host::MessageAnswer answer) {
 FakeRuntime::FakeRuntime(std::filesystem::path programFolder)
     : programFolder_(std::move(programFolder)) {}
 
-void FakeRuntime::answerInput(std::string answer) { inputs_.push_back(std::move(answer)); }
-void FakeRuntime::answerMessage(host::MessageAnswer answer) { messages_.push_back(answer); }
-void FakeRuntime::queueRandom(double value) { randoms_.push_back(value); }
+void FakeRuntime::answerInput(std::string answer) {
+    inputs_.push_back(std::move(answer));
+}
+void FakeRuntime::answerMessage(host::MessageAnswer answer) {
+    messages_.push_back(answer);
+}
+void FakeRuntime::queueRandom(double value) {
+    randoms_.push_back(value);
+}
 
-std::vector<std::string> FakeRuntime::takeLog() { return std::exchange(log_, {}); }
+std::vector<std::string> FakeRuntime::takeLog() {
+    return std::exchange(log_, {});
+}
 
 template <typename Handler>
 void FakeRuntime::dispatch(Handler&& handler) {
@@ -163,18 +174,40 @@ std::string_view FakeRuntime::timerName(host::TimerId id) const {
     return form_->timers[id.index].name;
 }
 
-std::string FakeRuntime::text(host::ElementId id) const { return element(id).text; }
-void FakeRuntime::setText(host::ElementId id, std::string_view text) { element(id).text = text; }
-bool FakeRuntime::visible(host::ElementId id) const { return element(id).visible; }
-void FakeRuntime::setVisible(host::ElementId id, bool visible) { element(id).visible = visible; }
-bool FakeRuntime::enabled(host::ElementId id) const { return element(id).enabled; }
-void FakeRuntime::setEnabled(host::ElementId id, bool enabled) { element(id).enabled = enabled; }
-int FakeRuntime::left(host::ElementId id) const { return element(id).left; }
-void FakeRuntime::setLeft(host::ElementId id, int twips) { element(id).left = twips; }
-int FakeRuntime::top(host::ElementId id) const { return element(id).top; }
-void FakeRuntime::setTop(host::ElementId id, int twips) { element(id).top = twips; }
+std::string FakeRuntime::text(host::ElementId id) const {
+    return element(id).text;
+}
+void FakeRuntime::setText(host::ElementId id, std::string_view text) {
+    element(id).text = text;
+}
+bool FakeRuntime::visible(host::ElementId id) const {
+    return element(id).visible;
+}
+void FakeRuntime::setVisible(host::ElementId id, bool visible) {
+    element(id).visible = visible;
+}
+bool FakeRuntime::enabled(host::ElementId id) const {
+    return element(id).enabled;
+}
+void FakeRuntime::setEnabled(host::ElementId id, bool enabled) {
+    element(id).enabled = enabled;
+}
+int FakeRuntime::left(host::ElementId id) const {
+    return element(id).left;
+}
+void FakeRuntime::setLeft(host::ElementId id, int twips) {
+    element(id).left = twips;
+}
+int FakeRuntime::top(host::ElementId id) const {
+    return element(id).top;
+}
+void FakeRuntime::setTop(host::ElementId id, int twips) {
+    element(id).top = twips;
+}
 
-bool FakeRuntime::timerEnabled(host::TimerId id) const { return timer(id).enabled; }
+bool FakeRuntime::timerEnabled(host::TimerId id) const {
+    return timer(id).enabled;
+}
 
 void FakeRuntime::setTimerEnabled(host::TimerId id, bool enabled) {
     Timer& t = timer(id);
@@ -185,7 +218,9 @@ void FakeRuntime::setTimerEnabled(host::TimerId id, bool enabled) {
     log_.push_back(std::string(timerName(id)) + (enabled ? " on" : " off"));
 }
 
-int FakeRuntime::timerInterval(host::TimerId id) const { return timer(id).intervalMs; }
+int FakeRuntime::timerInterval(host::TimerId id) const {
+    return timer(id).intervalMs;
+}
 
 void FakeRuntime::setTimerInterval(host::TimerId id, int milliseconds) {
     Timer& t = timer(id);

@@ -10,8 +10,8 @@ namespace wubrik::testing {
 TempFolder::TempFolder() {
     std::random_device entropy;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        auto candidate = std::filesystem::temp_directory_path() /
-                         ("wubrik-test-" + std::to_string(entropy()));
+        auto candidate =
+            std::filesystem::temp_directory_path() / ("wubrik-test-" + std::to_string(entropy()));
         if (std::filesystem::create_directory(candidate)) {
             path_ = candidate;
             return;
