@@ -25,9 +25,8 @@ int main(int argc, char* argv[]) {
 #ifndef _WIN32
     // Opening the sound device takes a few milliseconds: pay them now, while the
     // player reads the window, not on the first hit.
-    QTimer::singleShot(0, [&] {
-        sound.prepare(runtime.programFolder() / wubrik::game::kHitSoundFile);
-    });
+    QTimer::singleShot(
+        0, [&] { sound.prepare(runtime.programFolder() / wubrik::game::kHitSoundFile); });
 #endif
     return QApplication::exec();
 }

@@ -8,7 +8,9 @@ using namespace form1;
 
 Form1::Form1(host::Runtime& runtime) : runtime_(runtime) {}
 
-void Form1::show() { runtime_.show(kForm1, *this); }
+void Form1::show() {
+    runtime_.show(kForm1, *this);
+}
 
 void Form1::restart() {
     runtime_.close();

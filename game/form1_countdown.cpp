@@ -19,7 +19,9 @@ constexpr std::string_view kNotSaved = "最高分未能保存：";
 
 }  // namespace
 
-void Form1::clockTick() { runtime_.setText(Label10, runtime_.timeOfDay()); }
+void Form1::clockTick() {
+    runtime_.setText(Label10, runtime_.timeOfDay());
+}
 
 // The countdown's state is the number on display: it ends the game on the tick
 // that finds 1 there, and counts on below 0 when no limit was set.

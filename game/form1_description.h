@@ -140,7 +140,9 @@ constexpr ElementId element(std::string_view name) {
 constexpr TimerId timer(std::string_view name) {
     return host::findByName<TimerId>(kForm1Timers, name);
 }
-constexpr MenuId menu(std::string_view name) { return host::findByName<MenuId>(kForm1Menu, name); }
+constexpr MenuId menu(std::string_view name) {
+    return host::findByName<MenuId>(kForm1Menu, name);
+}
 
 inline constexpr ElementId Label1 = element("Label1");
 inline constexpr ElementId Picture1 = element("Picture1");

@@ -59,8 +59,8 @@ void Form1::keyPress(std::uint16_t code) {
         score = static_cast<std::int16_t>(
             std::min<int>(score + kPointsPerHit, std::numeric_limits<std::int16_t>::max()));
         runtime_.setText(Text4, host::numberToText(score));
-        const char letter = static_cast<char>(
-            wholeBelow(runtime_.random(), kLetterCount, kUpperA) + kLowerCaseOffset);
+        const char letter = static_cast<char>(wholeBelow(runtime_.random(), kLetterCount, kUpperA) +
+                                              kLowerCaseOffset);
         runtime_.setText(Label1, std::string_view(&letter, 1));
         runtime_.setLeft(Label1, wholeBelow(runtime_.random(), kWidestColumnTwips, 1));
         runtime_.setVisible(Label1, false);

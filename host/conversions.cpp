@@ -1,15 +1,19 @@
 #include "host/conversions.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
 namespace wubrik::host {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string_view trimBlanks(std::string_view text) {
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
@@ -68,7 +72,9 @@ bool isTiny(std::string_view text) {
 
 }  // namespace
 
-std::string numberToText(std::int64_t value) { return std::to_string(value); }
+std::string numberToText(std::int64_t value) {
+    return std::to_string(value);
+}
 
 std::optional<double> textToNumber(std::string_view text) {
     text = trimBlanks(text);

@@ -89,9 +89,9 @@ struct FormDescription {
     std::string_view caption;
     TwipsRect clientBounds;  // when not maximized
     Rgb background;
-    std::string_view picture;      // drawn at the top-left at its natural size
-    std::string_view smallIcon;    // 16 x 16
-    std::string_view largeIcon;    // 32 x 32
+    std::string_view picture;    // drawn at the top-left at its natural size
+    std::string_view smallIcon;  // 16 x 16
+    std::string_view largeIcon;  // 32 x 32
     Font font;
     bool maximized = false;
     bool borderless = false;

@@ -4,7 +4,9 @@
 
 namespace wubrik::host {
 
-RandomSource::RandomSource() { reseed(); }
+RandomSource::RandomSource() {
+    reseed();
+}
 
 double RandomSource::next() {
     // The top 53 bits make every double in [0, 1) at that spacing equally likely.

@@ -126,7 +126,7 @@ std::optional<std::string> fromWide(UINT codePage, const std::wstring& wide) {
 
 // Converts a text as a whole or not at all.
 class Converter {
-  public:
+public:
     explicit Converter(Direction direction)
         : from_(direction == Direction::kUtf8ToCp936 ? CP_UTF8 : kCodePage936),
           to_(direction == Direction::kUtf8ToCp936 ? kCodePage936 : CP_UTF8) {}
@@ -137,7 +137,7 @@ class Converter {
         return fromWide(to_, *wide);
     }
 
-  private:
+private:
     UINT from_;
     UINT to_;
 };
@@ -176,7 +176,7 @@ bool holdsTagCharacter(std::string_view utf8) {
 // Converts a text as a whole or not at all. Without a code page 936 converter
 // on the system only ASCII, the same bytes in both, gets through.
 class Converter {
-  public:
+public:
     explicit Converter(Direction direction)
         : handle_(openCp936Converter(direction)), fromUtf8_(direction == Direction::kUtf8ToCp936) {}
     ~Converter() {
@@ -209,7 +209,7 @@ class Converter {
         return out;
     }
 
-  private:
+private:
     iconv_t handle_;
     bool fromUtf8_;
 };

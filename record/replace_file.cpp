@@ -42,7 +42,7 @@ std::string describe(std::string_view failedStep, const std::filesystem::path& p
 // ours to remove. Declared before the file's handle, so that the handle closes
 // first: Windows cannot remove a file that is still open.
 class RemoveOnFailure {
-  public:
+public:
     RemoveOnFailure() = default;
     ~RemoveOnFailure() {
         if (armed_) {
@@ -59,7 +59,7 @@ class RemoveOnFailure {
     }
     void disarm() { armed_ = false; }
 
-  private:
+private:
     std::filesystem::path path_;
     bool armed_ = false;
 };
@@ -71,7 +71,7 @@ std::error_code lastError() {
 }
 
 class FileHandle {
-  public:
+public:
     explicit FileHandle(HANDLE handle) : handle_(handle) {}
     ~FileHandle() { close(); }
     FileHandle(const FileHandle&) = delete;
@@ -87,7 +87,7 @@ class FileHandle {
         return closed;
     }
 
-  private:
+private:
     HANDLE handle_;
 };
 
@@ -128,7 +128,7 @@ std::error_code lastError() {
 }
 
 class FileDescriptor {
-  public:
+public:
     explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
     ~FileDescriptor() { close(); }
     FileDescriptor(const FileDescriptor&) = delete;
@@ -144,7 +144,7 @@ class FileDescriptor {
         return closed;
     }
 
-  private:
+private:
     int descriptor_;
 };
 

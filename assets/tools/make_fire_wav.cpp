@@ -40,30 +40,30 @@ constexpr double kDcBlockHz = 25.0;
 
 // Seeded white noise in [-1, 1); hand-made so every standard library gives the same values.
 class Noise {
-  public:
+public:
     explicit Noise(std::uint32_t seed) : engine_(seed) {}
     double next() { return static_cast<double>(engine_()) / 2147483648.0 - 1.0; }
 
-  private:
+private:
     std::mt19937 engine_;
 };
 
 // One-pole low-pass filter.
 class LowPass {
-  public:
+public:
     explicit LowPass(double cutoffHz)
         : alpha_(1.0 - std::exp(-2.0 * std::numbers::pi * cutoffHz / kSampleRate)) {}
     double operator()(double in) { return state_ += alpha_ * (in - state_); }
     void prime(double value) { state_ = value; }
 
-  private:
+private:
     double alpha_;
     double state_ = 0.0;
 };
 
 // One-pole high-pass filter, used to keep the thump's sweep from leaving a DC offset.
 class HighPass {
-  public:
+public:
     explicit HighPass(double cutoffHz)
         : r_(std::exp(-2.0 * std::numbers::pi * cutoffHz / kSampleRate)) {}
     double operator()(double in) {
@@ -73,7 +73,7 @@ class HighPass {
         return out;
     }
 
-  private:
+private:
     double r_;
     double previousIn_ = 0.0;
     double previousOut_ = 0.0;

@@ -35,14 +35,14 @@ namespace {
 // Seeded random numbers. std::mt19937's output sequence is fixed by the C++ standard; the
 // distributions are done by hand so every standard library gives the same numbers.
 class Rng {
-  public:
+public:
     explicit Rng(std::uint32_t seed) : engine_(seed) {}
     double unit() { return static_cast<double>(engine_()) / 4294967296.0; }  // [0, 1)
     double range(double lo, double hi) { return lo + (hi - lo) * unit(); }
     int between(int lo, int hi) { return lo + static_cast<int>(unit() * (hi - lo + 1)); }
     bool chance(double probability) { return unit() < probability; }
 
-  private:
+private:
     std::mt19937 engine_;
 };
 
@@ -658,13 +658,13 @@ QImage makeIcon16() {
 // Windows .ico: ICONDIR, one ICONDIRENTRY per image, then 8-bit DIB payloads (colour
 // indices bottom-up followed by a 1-bit transparency mask), which every Windows version reads.
 class ByteWriter {
-  public:
+public:
     void u8(unsigned v) { bytes_.push_back(static_cast<char>(v & 0xFF)); }
     void u16(unsigned v) { u8(v), u8(v >> 8); }
     void u32(std::uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); }
     const QByteArray& bytes() const { return bytes_; }
 
-  private:
+private:
     QByteArray bytes_;
 };
 

@@ -46,8 +46,8 @@ private:
     host::ElementKind kind_;
     bool autoSize_;
     int tabIndex_;
-    QLabel* label_ = nullptr;       // a label or a picture box, owned by the form
-    TextBox* textBox_ = nullptr;    // a text box, owned by the form
+    QLabel* label_ = nullptr;     // a label or a picture box, owned by the form
+    TextBox* textBox_ = nullptr;  // a text box, owned by the form
     int leftTwips_;
     int topTwips_;
 };

@@ -22,7 +22,7 @@ namespace wubrik::host::qt {
 // that cuts plays on the spare, already connected, and the closed one reconnects
 // after the hit, from the event loop.
 class WaveOutput {
-  public:
+public:
     WaveOutput(QAudioDevice device, QAudioFormat format);
     ~WaveOutput();
     WaveOutput(const WaveOutput&) = delete;
@@ -39,7 +39,7 @@ class WaveOutput {
     // still sounding. The bytes are shared, not copied. False if no stream will open.
     bool start(const QByteArray& clip);
 
-  private:
+private:
     using Clock = std::chrono::steady_clock;
 
     struct Stream {

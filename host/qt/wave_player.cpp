@@ -23,7 +23,7 @@ constexpr std::chrono::seconds kOutputRetryInterval{3};
 // Qt's sink destructor runs the event loop, where a key press may play again;
 // a call made from inside another one returns at once instead.
 class ReentryGuard {
-  public:
+public:
     explicit ReentryGuard(bool& busy) : busy_(busy), entered_(!busy) { busy_ = true; }
     ~ReentryGuard() {
         if (entered_) busy_ = false;
@@ -32,7 +32,7 @@ class ReentryGuard {
     ReentryGuard& operator=(const ReentryGuard&) = delete;
     bool entered() const { return entered_; }
 
-  private:
+private:
     bool& busy_;
     bool entered_;
 };

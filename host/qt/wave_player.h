@@ -20,7 +20,7 @@ class WaveOutput;
 // Without a sound server it stays silent and asks again now and then.
 // Use it from the thread that runs the Qt event loop.
 class WavePlayer final : public host::SoundPlayer {
-  public:
+public:
     WavePlayer();
     ~WavePlayer() override;
     WavePlayer(const WavePlayer&) = delete;
@@ -30,7 +30,7 @@ class WavePlayer final : public host::SoundPlayer {
     void prepare(const std::filesystem::path& wavFile);
     void play(const std::filesystem::path& wavFile) override;
 
-  private:
+private:
     using Clock = std::chrono::steady_clock;
     struct Clip;
 

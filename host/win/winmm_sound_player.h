@@ -10,7 +10,7 @@
 namespace wubrik::host::win {
 
 class WinmmSoundPlayer final : public host::SoundPlayer {
-  public:
+public:
     // SND_ASYNC | SND_NODEFAULT: play without waiting, and for a missing file
     // stay silent rather than ring the system's default sound.
     static constexpr unsigned kPlayFlags = 0x0001 | 0x0002;
@@ -25,7 +25,7 @@ class WinmmSoundPlayer final : public host::SoundPlayer {
     // A path the ANSI code page cannot spell plays nothing, as a missing file.
     void play(const std::filesystem::path& wavFile) override;
 
-  private:
+private:
     PlayCall playCall_;
 };
 

@@ -21,9 +21,9 @@ constexpr std::array kTimers = {
     host::TimerDescription{.name = "Fast", .enabled = true, .intervalMs = 0},
     host::TimerDescription{.name = "Slow", .enabled = true, .intervalMs = 1000},
 };
-constexpr std::array kMenu = {host::MenuEntryDescription{.name = "mnuTop", .caption = "Top"},
-                              host::MenuEntryDescription{.name = "mnuGo", .caption = "Go",
-                                                         .parent = "mnuTop"}};
+constexpr std::array kMenu = {
+    host::MenuEntryDescription{.name = "mnuTop", .caption = "Top"},
+    host::MenuEntryDescription{.name = "mnuGo", .caption = "Go", .parent = "mnuTop"}};
 constexpr host::FormDescription kForm{
     .name = "TestForm", .elements = kElements, .timers = kTimers, .menu = kMenu};
 constexpr TimerId kFast{0};
@@ -67,8 +67,8 @@ protected:
 TEST_F(FakeRuntimeTest, AdvanceFiresDueTimersInOrder) {
     runtime.setTimerInterval(kFast, 400);
     runtime.advance(1200);
-    EXPECT_EQ(events.seen, (std::vector<std::string>{"load", "Fast 400", "Fast 800", "Slow 1000",
-                                                     "Fast 1200"}));
+    EXPECT_EQ(events.seen,
+              (std::vector<std::string>{"load", "Fast 400", "Fast 800", "Slow 1000", "Fast 1200"}));
     EXPECT_EQ(runtime.now(), 1200);
 }
 
@@ -106,8 +106,10 @@ TEST_F(FakeRuntimeTest, ScriptedBoxesAnswerInOrderAndAreLogged) {
     runtime.answerInput("Ann");
     runtime.answerMessage(host::MessageAnswer::No);
     EXPECT_EQ(runtime.inputBox("name?"), "Ann");
-    EXPECT_EQ(runtime.messageBox("go on?", host::MessageStyle::YesNo, "T"), host::MessageAnswer::No);
-    EXPECT_EQ(runtime.messageBox("hi", host::MessageStyle::Information, "T"), host::MessageAnswer::Ok);
+    EXPECT_EQ(runtime.messageBox("go on?", host::MessageStyle::YesNo, "T"),
+              host::MessageAnswer::No);
+    EXPECT_EQ(runtime.messageBox("hi", host::MessageStyle::Information, "T"),
+              host::MessageAnswer::Ok);
     EXPECT_EQ(runtime.takeLog(),
               (std::vector<std::string>{"open TestForm", "input name? -> Ann",
                                         "message T [4] go on? -> No", "message T [64] hi -> OK"}));

@@ -37,7 +37,7 @@ void putBytes(const fs::path& file, const std::string& bytes) {
 }
 
 class RecordFile : public ::testing::Test {
-  protected:
+protected:
     testing::TempFolder folder_;
     const fs::path record_ = folder_ / kRecordFileName;
     const fs::path temporary_ = folder_ / kTemporaryFileName;

@@ -24,7 +24,7 @@ void runEventLoopFor(std::chrono::milliseconds duration);
 
 // A PulseAudio server of the test's own, with one null sink, gone at the end.
 class PulseServer {
-  public:
+public:
     static constexpr int kSampleRate = 44100;
     static constexpr int kChannels = 2;
 
@@ -42,7 +42,7 @@ class PulseServer {
     QString monitorName() const;
     QProcessEnvironment clientEnvironment() const;
 
-  private:
+private:
     bool answers() const;
     std::optional<int> sinkLatencyMicroseconds() const;
     void holdSinkAtShortLatency();
@@ -56,7 +56,7 @@ class PulseServer {
 // Records what the sink plays, as 16-bit stereo at the sink's own rate, noting
 // when each piece reached the test.
 class MonitorRecorder {
-  public:
+public:
     using Clock = std::chrono::steady_clock;
 
     // Returns once the recording stream is up; see recording().
@@ -73,7 +73,7 @@ class MonitorRecorder {
     // When the first sample beyond +-threshold arrived here.
     std::optional<Clock::time_point> arrivalOfFirstAbove(int threshold) const;
 
-  private:
+private:
     void collect();
 
     QProcess recorder_;

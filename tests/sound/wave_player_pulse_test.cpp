@@ -108,7 +108,7 @@ struct Take {
 };
 
 class PulsePlaybackTest : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         if (const QString missing = PulseServer::missingTools(); !missing.isEmpty()) {
             skipReason_ = "PulseAudio is not installed (missing " + missing.toStdString() + ")";

@@ -27,7 +27,7 @@ void countMessage(QtMsgType, const QMessageLogContext&, const QString&) {
 }
 
 class NoSoundServerTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         if (!wubrik::testing::claimSoundServer("unix:/nonexistent/wubrik/pulse-socket")) {
             GTEST_SKIP() << "this process already uses a sound server; run this test on its own";

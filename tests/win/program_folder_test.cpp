@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 // Runs the rest of a test in another current folder, and goes back after.
 class InFolder {
-  public:
+public:
     explicit InFolder(const fs::path& folder) : previous_(fs::current_path()) {
         fs::current_path(folder);
     }
@@ -26,7 +26,7 @@ class InFolder {
     InFolder(const InFolder&) = delete;
     InFolder& operator=(const InFolder&) = delete;
 
-  private:
+private:
     fs::path previous_;
 };
 

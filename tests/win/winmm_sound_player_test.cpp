@@ -29,7 +29,7 @@ void PrintTo(const PlayedCall& call, std::ostream* out) {
 }
 
 class WinmmSoundPlayerCall : public ::testing::Test {
-  protected:
+protected:
     std::vector<PlayedCall> calls_;
     WinmmSoundPlayer player_{[this](const char* ansiPath, unsigned flags) {
         calls_.push_back({ansiPath, flags});
