@@ -7,9 +7,9 @@ namespace {
 
 // The box itself keeps at most kMostShown characters and, past that, gives
 // all but the last kKeptShown to the part held apart, so the move costs once
-// per thousand or so keys. Either is far more than the box ever shows.
-constexpr qsizetype kMostShown = 2048;
-constexpr qsizetype kKeptShown = 1024;
+// per few hundred keys. Either is several times what the box can show.
+constexpr qsizetype kMostShown = 512;
+constexpr qsizetype kKeptShown = 256;
 
 }  // namespace
 

@@ -10,7 +10,7 @@ namespace wubrik::host::qt {
 // so a line that only grows (the typing line takes every key of a game) would
 // cost more with each key: after 10,000 characters, some 6 ms a key. This box
 // holds what scrolled far out of sight apart, and edits and lays out only the
-// last stretch; text() still gives the whole line.
+// last stretch; wholeText() gives the whole line.
 class TextBox final : public QLineEdit {
 public:
     explicit TextBox(QWidget* parent);

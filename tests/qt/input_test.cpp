@@ -55,7 +55,7 @@ TEST_F(KeyPreview, Text5HoldsEveryKeyOfALongGame) {
     EXPECT_EQ(runtime_.text(Text5), typed);
     auto* text5 = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(text5, nullptr);
-    EXPECT_LE(text5->text().size(), 2048);
+    EXPECT_LE(text5->text().size(), 512);
     EXPECT_EQ(text5->cursorPosition(), text5->text().size());
     runtime_.setText(Text5, "x");
     EXPECT_EQ(runtime_.text(Text5), "x");
