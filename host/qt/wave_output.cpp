@@ -42,6 +42,12 @@ WaveOutput::WaveOutput(QAudioDevice device, QAudioFormat format)
     reconnectTimer_.setInterval(0);
     QObject::connect(&reconnectTimer_, &QTimer::timeout, &reconnectTimer_,
                      [this] { reconnectClosed(); });
+    restTimer_.setSingleShot(true);
+    QObject::connect(&restTimer_, &QTimer::timeout, &restTimer_, [this] { rest(); });
+    playTimer_.setSingleShot(true);
+    playTimer_.setTimerType(Qt::PreciseTimer);
+    playTimer_.setInterval(0);
+    QObject::connect(&playTimer_, &QTimer::timeout, &playTimer_, [this] { play(); });
 }
 
 WaveOutput::~WaveOutput() = default;
@@ -68,21 +74,42 @@ bool WaveOutput::connect(Stream& stream) {
         silence_ =
             QByteArray(needed, format_.sampleFormat() == QAudioFormat::UInt8 ? '\x80' : '\0');
     }
+    stream.sink->suspend();
     return true;
 }
 
+void WaveOutput::rest() {
+    for (Stream& stream : streams_) {
+        if (stream.input && stream.sink->state() != QAudio::SuspendedState) stream.sink->suspend();
+    }
+}
+
 bool WaveOutput::start(const QByteArray& clip) {
+    if (std::exchange(lost_, false)) return false;
+    // Without any connected stream the answer is known only by trying, and a
+    // server that is gone answers at once.
+    if (!streams_[0].input && !streams_[1].input && !connect(streams_[active_])) return false;
+    clip_ = clip;
+    written_ = 0;
+    playTimer_.start();
+    return true;
+}
+
+void WaveOutput::play() {
     const Clock::time_point now = Clock::now();
     if (now < soundingUntil_) cutOff();
     Stream& stream = streams_[active_];
-    if (!stream.input && !connect(stream)) return false;
-
-    clip_ = clip;
-    written_ = 0;
+    if (!stream.input && !connect(stream)) {
+        restTimer_.stop();
+        soundingUntil_ = {};
+        lost_ = true;
+        return;
+    }
+    if (stream.sink->state() == QAudio::SuspendedState) stream.sink->resume();
     startedAt_ = now;
     soundingUntil_ = now + durationOf(format_, clip_.size()) + kTailAllowance;
+    restTimer_.start(std::chrono::ceil<milliseconds>(soundingUntil_ - now));
     feed();
-    return true;
 }
 
 void WaveOutput::cutOff() {

@@ -36,7 +36,8 @@ public:
     const QAudioFormat& format() const { return format_; }
 
     // Starts clip (bytes in format()) from its first sample, cutting off any clip
-    // still sounding. The bytes are shared, not copied. False if no stream will open.
+    // still sounding, once control is back in the event loop. The bytes are
+    // shared, not copied. False if no stream will open.
     bool start(const QByteArray& clip);
 
 private:
@@ -52,6 +53,8 @@ private:
     void cutOff();
     void reconnectClosed();
     void feed();
+    void play();
+    void rest();
 
     QAudioDevice device_;
     QAudioFormat format_;
@@ -66,6 +69,14 @@ private:
     // Declared after the streams so they stop before a sink's destructor runs the event loop.
     QTimer feedTimer_;
     QTimer reconnectTimer_;
+    // A running Qt sink wakes the program every 20 ms even with nothing to
+    // play; a suspended one does not, so streams rest between clips.
+    QTimer restTimer_;
+    // Waking a resting stream waits on the sound server: the hit's repaint
+    // goes first, the sound as soon as the handler has returned.
+    QTimer playTimer_;
+    // The last deferred start found no stream; the next start says so.
+    bool lost_ = false;
 };
 
 }  // namespace wubrik::host::qt
