@@ -1,5 +1,6 @@
 #include "host/qt/wave_output.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <utility>
 
@@ -29,10 +30,26 @@ microseconds durationOf(const QAudioFormat& format, qint64 bytes) {
     return microseconds(frames * 1'000'000 / format.sampleRate());
 }
 
+// Below the priority Qt posts a widget's repaint at.
+constexpr int kAfterRepaintPriority = Qt::LowEventPriority - 1;
+const QEvent::Type kAfterRepaintsEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
 }  // namespace
 
+void WaveOutput::AfterRepaints::post() {
+    if (std::exchange(posted_, true)) return;
+    QCoreApplication::postEvent(this, new QEvent(kAfterRepaintsEvent), kAfterRepaintPriority);
+}
+
+bool WaveOutput::AfterRepaints::event(QEvent* event) {
+    if (event->type() != kAfterRepaintsEvent) return QObject::event(event);
+    posted_ = false;
+    call_();
+    return true;
+}
+
 WaveOutput::WaveOutput(QAudioDevice device, QAudioFormat format)
-    : device_(std::move(device)), format_(format) {
+    : device_(std::move(device)), format_(format), player_([this] { play(); }) {
     const qint64 frame = std::max(1, format_.bytesPerFrame());
     mostAhead_ = std::min(bytesFor(format_, kMostAhead), kMostAheadBytes) / frame * frame;
     feedTimer_.setTimerType(Qt::PreciseTimer);
@@ -44,10 +61,6 @@ WaveOutput::WaveOutput(QAudioDevice device, QAudioFormat format)
                      [this] { reconnectClosed(); });
     restTimer_.setSingleShot(true);
     QObject::connect(&restTimer_, &QTimer::timeout, &restTimer_, [this] { rest(); });
-    playTimer_.setSingleShot(true);
-    playTimer_.setTimerType(Qt::PreciseTimer);
-    playTimer_.setInterval(0);
-    QObject::connect(&playTimer_, &QTimer::timeout, &playTimer_, [this] { play(); });
 }
 
 WaveOutput::~WaveOutput() = default;
@@ -91,7 +104,7 @@ bool WaveOutput::start(const QByteArray& clip) {
     if (!streams_[0].input && !streams_[1].input && !connect(streams_[active_])) return false;
     clip_ = clip;
     written_ = 0;
-    playTimer_.start();
+    player_.post();
     return true;
 }
 

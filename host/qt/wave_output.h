@@ -4,12 +4,14 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QByteArray>
+#include <QEvent>
 #include <QIODevice>
 #include <QPointer>
 #include <QTimer>
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 namespace wubrik::host::qt {
@@ -22,6 +24,21 @@ namespace wubrik::host::qt {
 // that cuts plays on the spare, already connected, and the closed one reconnects
 // after the hit, from the event loop.
 class WaveOutput {
+    // Runs a call from the event loop after the events already posted at the
+    // usual priorities, a widget's repaint (posted at low priority) among them.
+    class AfterRepaints final : public QObject {
+    public:
+        explicit AfterRepaints(std::function<void()> call) : call_(std::move(call)) {}
+        void post();
+
+    protected:
+        bool event(QEvent* event) override;
+
+    private:
+        std::function<void()> call_;
+        bool posted_ = false;
+    };
+
 public:
     WaveOutput(QAudioDevice device, QAudioFormat format);
     ~WaveOutput();
@@ -73,8 +90,8 @@ private:
     // play; a suspended one does not, so streams rest between clips.
     QTimer restTimer_;
     // Waking a resting stream waits on the sound server: the hit's repaint
-    // goes first, the sound as soon as the handler has returned.
-    QTimer playTimer_;
+    // goes first, the sound right after it.
+    AfterRepaints player_;
     // The last deferred start found no stream; the next start says so.
     bool lost_ = false;
 };
