@@ -60,6 +60,9 @@ WaveOutput::WaveOutput(QAudioDevice device, QAudioFormat format)
     QObject::connect(&reconnectTimer_, &QTimer::timeout, &reconnectTimer_,
                      [this] { reconnectClosed(); });
     restTimer_.setSingleShot(true);
+    // A coarse timer may fire early by a twentieth of its interval, which for
+    // a long clip is more than the tail allowance.
+    restTimer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&restTimer_, &QTimer::timeout, &restTimer_, [this] { rest(); });
 }
 
@@ -92,6 +95,11 @@ bool WaveOutput::connect(Stream& stream) {
 }
 
 void WaveOutput::rest() {
+    const Clock::time_point now = Clock::now();
+    if (now < soundingUntil_) {
+        restTimer_.start(std::chrono::ceil<milliseconds>(soundingUntil_ - now));
+        return;
+    }
     for (Stream& stream : streams_) {
         if (stream.input && stream.sink->state() != QAudio::SuspendedState) stream.sink->suspend();
     }
