@@ -170,12 +170,16 @@ QWidget* QtRuntime::boxParent() const {
 }
 
 std::filesystem::path QtRuntime::programFolder() const {
+    if (programFolder_) return *programFolder_;
     const QString folder = QCoreApplication::applicationDirPath();
 #ifdef Q_OS_WIN
-    return std::filesystem::path(folder.toStdWString());
+    std::filesystem::path path(folder.toStdWString());
 #else
-    return std::filesystem::path(QFile::encodeName(folder).toStdString());
+    std::filesystem::path path(QFile::encodeName(folder).toStdString());
 #endif
+    // Without an application Qt cannot tell yet, and a later call may.
+    if (QCoreApplication::instance()) programFolder_ = path;
+    return path;
 }
 
 void QtRuntime::end() {

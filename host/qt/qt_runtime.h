@@ -12,6 +12,7 @@
 #include <QObject>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "host/qt/window_listener.h"
@@ -87,6 +88,9 @@ private:
 
     host::SoundPlayer& sound_;
     host::RandomSource random_;
+    // Asked for on every hit; the program does not move while it runs, and
+    // finding it goes through the file system.
+    mutable std::optional<std::filesystem::path> programFolder_;
     const host::FormDescription* form_ = nullptr;
     host::FormEvents* events_ = nullptr;
     std::unique_ptr<FormWindow> window_;
