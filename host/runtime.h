@@ -19,10 +19,6 @@ enum class MessageStyle : int {
     Information = 64,
 };
 
-constexpr MessageStyle operator|(MessageStyle a, MessageStyle b) {
-    return static_cast<MessageStyle>(static_cast<int>(a) | static_cast<int>(b));
-}
-
 enum class MessageAnswer : int { Ok = 1, Yes = 6, No = 7 };
 
 class Runtime {
