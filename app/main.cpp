@@ -8,7 +8,7 @@
 #ifdef _WIN32
 #include "host/win/winmm_sound_player.h"
 #else
-#include "host/qt/wave_player.h"
+#include "host/qt/sound/wave_player.h"
 #endif
 
 int main(int argc, char* argv[]) {

@@ -44,7 +44,7 @@
 #include "host/qt/qt_runtime.h"
 #include "host/sound_player.h"
 #ifdef WUBRIK_BENCH_WAVE_PLAYER
-#include "host/qt/wave_player.h"
+#include "host/qt/sound/wave_player.h"
 #endif
 
 namespace {

@@ -13,8 +13,8 @@
 #include <optional>
 #include <vector>
 
-#include "host/qt/wave_conversion.h"
-#include "host/qt/wave_player.h"
+#include "host/qt/sound/wave_conversion.h"
+#include "host/qt/sound/wave_player.h"
 #include "tests/sound/pulse_server.h"
 #include "tests/sound/test_waves.h"
 #include "tests/support/temp_folder.h"

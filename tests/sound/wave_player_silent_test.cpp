@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "host/qt/wave_player.h"
+#include "host/qt/sound/wave_player.h"
 #include "tests/sound/pulse_server.h"
 #include "tests/support/temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "host/qt/wave_sound.h"
+#include "host/qt/sound/wave_sound.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>

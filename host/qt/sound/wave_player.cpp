@@ -1,4 +1,4 @@
-#include "host/qt/wave_player.h"
+#include "host/qt/sound/wave_player.h"
 
 #include <QAudioFormat>
 #include <QByteArray>
@@ -10,9 +10,9 @@
 #include <string>
 #include <utility>
 
-#include "host/qt/wave_conversion.h"
-#include "host/qt/wave_output.h"
-#include "host/qt/wave_sound.h"
+#include "host/qt/sound/wave_conversion.h"
+#include "host/qt/sound/wave_output.h"
+#include "host/qt/sound/wave_sound.h"
 
 namespace wubrik::host::qt {
 namespace {

@@ -4,7 +4,7 @@
 #include <QAudioFormat>
 #include <QByteArray>
 
-#include "host/qt/wave_sound.h"
+#include "host/qt/sound/wave_sound.h"
 
 namespace wubrik::host::qt {
 

@@ -1,4 +1,4 @@
-#include "host/qt/wave_conversion.h"
+#include "host/qt/sound/wave_conversion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "host/qt/wave_output.h"
+#include "host/qt/sound/wave_output.h"
 
 #include <QCoreApplication>
 #include <algorithm>

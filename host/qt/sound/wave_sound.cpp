@@ -1,4 +1,4 @@
-#include "host/qt/wave_sound.h"
+#include "host/qt/sound/wave_sound.h"
 
 #ifdef _WIN32
 #define ENABLE_SNDFILE_WINDOWS_PROTOTYPES 1
