@@ -1,7 +1,8 @@
 // The game's own cost per event, on the fake runtime: what a key, a fall step
 // and the record line cost before any window or sound is involved. The fake
-// keeps a log (one line per sound asked for), so a hit's allocations include
-// that line; the log is emptied now and then so it does not grow.
+// keeps a log (a line per sound asked for and per element or timer changed),
+// so an event's allocations include its lines; the log is emptied now and then
+// so it does not grow.
 
 #include <benchmark/benchmark.h>
 
@@ -49,14 +50,27 @@ private:
     std::uint64_t start_;
 };
 
+// Empties the fake's log every kLogTrimEvery events.
+class LogTrimmer {
+public:
+    explicit LogTrimmer(testing::FakeRuntime& runtime) : runtime_(runtime) {}
+    void afterEvent() {
+        if (++events_ % kLogTrimEvery == 0) benchmark::DoNotOptimize(runtime_.takeLog());
+    }
+
+private:
+    testing::FakeRuntime& runtime_;
+    std::uint64_t events_ = 0;
+};
+
 void keyHit(benchmark::State& state) {
     OpenGame game;
-    std::uint64_t n = 0;
+    LogTrimmer trimmer(game.runtime);
     AllocationMeter meter(state);
     for (auto _ : state) {
         const std::string shown = game.runtime.text(Label1);  // one letter: no allocation
         game.runtime.typeCharacter(static_cast<unsigned char>(shown[0]));
-        if (++n % kLogTrimEvery == 0) benchmark::DoNotOptimize(game.runtime.takeLog());
+        trimmer.afterEvent();
     }
 }
 BENCHMARK(keyHit);
@@ -71,23 +85,35 @@ BENCHMARK(keyMiss);
 void fallTick(benchmark::State& state) {
     OpenGame game;
     game.runtime.type("a");  // the first hit starts the fall
+    LogTrimmer trimmer(game.runtime);
     AllocationMeter meter(state);
-    for (auto _ : state) game.form.timerTick(Timer2);
+    for (auto _ : state) {
+        game.form.timerTick(Timer2);
+        trimmer.afterEvent();
+    }
 }
 BENCHMARK(fallTick);
 
 void clockTick(benchmark::State& state) {
     OpenGame game;
+    LogTrimmer trimmer(game.runtime);
     AllocationMeter meter(state);
-    for (auto _ : state) game.form.timerTick(Timer3);
+    for (auto _ : state) {
+        game.form.timerTick(Timer3);
+        trimmer.afterEvent();
+    }
 }
 BENCHMARK(clockTick);
 
 void countdownTick(benchmark::State& state) {
     OpenGame game;
     game.runtime.type("a");
+    LogTrimmer trimmer(game.runtime);
     AllocationMeter meter(state);
-    for (auto _ : state) game.form.timerTick(Timer4);
+    for (auto _ : state) {
+        game.form.timerTick(Timer4);
+        trimmer.afterEvent();
+    }
 }
 BENCHMARK(countdownTick);
 

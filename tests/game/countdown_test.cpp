@@ -53,16 +53,21 @@ TEST_F(CountdownTest, OneMinuteEndsOnTheSixtiethTick) {
     runtime.answerMessage(host::MessageAnswer::No);
     runtime.takeLog();
     runtime.advance(1);
-    EXPECT_EQ(runtime.log(), (std::vector<std::string>{"Timer2 off", "Timer3 off", "Timer4 off",
-                                                       std::string(kQuestion) + " -> No", "end"}));
+    EXPECT_EQ(runtime.log().back(), "end");
+    EXPECT_TRUE(runtime.ended());
 }
 
-// At the end the timers are off and Label11 greyed before the question shows.
+// At the end the fall, the clock and the countdown stop, in this order, and
+// Label11 is greyed before the question shows; it still reads 1 while the
+// question is open, and the clock the time of its last tick. No ends at once.
 TEST_F(CountdownTest, QuestionComesWithTimersOffAndTheCountGreyed) {
     playOneMinute(1);
     runtime.answerMessage(host::MessageAnswer::No);
     runtime.advance(1000);
-    EXPECT_TRUE(runtime.ended());
+    EXPECT_EQ(
+        runtime.logWithout({Label1}),
+        (std::vector<std::string>{"Label10 \"08:01:00\"", "Timer2 off", "Timer3 off", "Timer4 off",
+                                  "Label11 disabled", std::string(kQuestion) + " -> No", "end"}));
     EXPECT_FALSE(runtime.isOpen());
 }
 
@@ -119,11 +124,12 @@ TEST_F(CountdownTest, UnsavedRecordIsToldAndTheOldOneKept) {
     playOneMinute(1);
     runtime.answerMessage(host::MessageAnswer::No);
     runtime.advance(1000);
-    const auto& log = runtime.log();
-    ASSERT_EQ(log.size(), 6u);
-    EXPECT_TRUE(log[3].starts_with("message 打字 [48] 最高分未能保存：")) << log[3];
-    EXPECT_GT(log[3].size(), std::string("message 打字 [48] 最高分未能保存： -> OK").size());
-    EXPECT_EQ(log[4], std::string(kQuestion) + " -> No");
+    const auto log = runtime.logWithout({Label1, Label10});
+    ASSERT_EQ(log.size(), 7u);
+    EXPECT_EQ(log[3], "Label11 disabled");
+    EXPECT_TRUE(log[4].starts_with("message 打字 [48] 最高分未能保存：")) << log[4];
+    EXPECT_GT(log[4].size(), std::string("message 打字 [48] 最高分未能保存： -> OK").size());
+    EXPECT_EQ(log[5], std::string(kQuestion) + " -> No");
     EXPECT_EQ(readFile("game.dat"), "5,\"Bo\"\r\n");
 }
 
@@ -135,10 +141,13 @@ TEST_F(CountdownTest, YesStartsANewGameInAFreshWindow) {
     runtime.answerMessage(host::MessageAnswer::Yes);
     runtime.answerInput("Bo");
     runtime.advance(1000);
-    EXPECT_EQ(runtime.log(),
-              (std::vector<std::string>{"Timer2 off", "Timer3 off", "Timer4 off",
-                                        std::string(kQuestion) + " -> Yes", "close Form1",
-                                        "open Form1", "input 输入你的名字： -> Bo"}));
+    // The handler goes on in the new window: its "0" becomes -1.
+    EXPECT_EQ(
+        runtime.logWithout({Label1, Label10}),
+        (std::vector<std::string>{"Timer2 off", "Timer3 off", "Timer4 off", "Label11 disabled",
+                                  std::string(kQuestion) + " -> Yes", "close Form1", "open Form1",
+                                  "Text1 \"20\"", "Text2 \"Ann\"", "input 输入你的名字： -> Bo",
+                                  "Text3 \"Bo\"", "Label11 \"-1\""}));
     EXPECT_EQ(readFile("game.dat"), "20,\"Ann\"\r\n");
     EXPECT_EQ(runtime.text(Text1), "20");
     EXPECT_EQ(runtime.text(Text2), "Ann");

@@ -55,7 +55,7 @@ TEST_F(MenuTest, TimeLimitTable) {
         GameSession session;
         session.start();
         for (const char* answer : c.answers) session.setTimeLimit(answer);
-        EXPECT_EQ(session.runtime.log().back(),
+        EXPECT_EQ(session.runtime.logWithout({Label11}).back(),
                   "input 输入练习时间(分钟): -> " + std::string(c.answers.back()));
         EXPECT_EQ(session.form.minutes, c.minutes);
         EXPECT_EQ(session.form.seconds, c.seconds);

@@ -9,7 +9,8 @@ using StartupTest = GameTest;
 TEST_F(StartupTest, FirstStartWithoutARecordShowsZeroAndAsksForAName) {
     start("Ann");
     EXPECT_EQ(runtime.log(),
-              (std::vector<std::string>{"open Form1", "input 输入你的名字： -> Ann"}));
+              (std::vector<std::string>{"open Form1", "Text1 \"0\"", "input 输入你的名字： -> Ann",
+                                        "Text3 \"Ann\""}));
     EXPECT_EQ(runtime.text(Text1), "0");
     EXPECT_EQ(runtime.text(Text2), "");
     EXPECT_EQ(runtime.text(Text3), "Ann");
@@ -39,7 +40,9 @@ TEST_F(StartupTest, ElementsAndTimersStartAsDescribed) {
 TEST_F(StartupTest, StoredRecordIsShownBeforeTheNamePrompt) {
     writeFile("game.dat", "250,\"\xD5\xC5\xC8\xFD\"\r\n");
     start("Ann");
-    EXPECT_EQ(runtime.text(Text1), "250");
+    EXPECT_EQ(runtime.log(),
+              (std::vector<std::string>{"open Form1", "Text1 \"250\"", "Text2 \"张三\"",
+                                        "input 输入你的名字： -> Ann", "Text3 \"Ann\""}));
     EXPECT_EQ(runtime.text(Text2), "张三");
     EXPECT_EQ(form.player, "Ann");
     EXPECT_EQ(form.score, 0);
@@ -61,12 +64,21 @@ TEST_F(StartupTest, DamagedRecordIsPassedOver) {
     EXPECT_EQ(runtime.text(Text2), "");
 }
 
-// A score without a name sets the score and keeps the name held before.
+// A score without a name sets the score and keeps the name held before: at a
+// restart, the name of the player whose timed game just ended.
 TEST_F(StartupTest, ScoreWithoutANameKeepsTheHeldName) {
-    writeFile("game.dat", "90\r\n");
-    start();
+    start("Ann");
+    setTimeLimit("1");
+    runtime.type("q");
+    runtime.advance(59'000);
+    writeFile("game.dat", "90\r\n");  // a game without a hit saves nothing over it
+    runtime.answerMessage(host::MessageAnswer::Yes);
+    runtime.answerInput("Bo");
+    runtime.advance(1000);
+    ASSERT_TRUE(runtime.isOpen());
     EXPECT_EQ(runtime.text(Text1), "90");
-    EXPECT_EQ(runtime.text(Text2), "");
+    EXPECT_EQ(runtime.text(Text2), "Ann");
+    EXPECT_EQ(runtime.text(Text3), "Bo");
 }
 
 }  // namespace

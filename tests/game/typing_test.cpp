@@ -20,7 +20,8 @@ TEST_F(TypingTest, HitScoresPlaysAndBringsANewLetter) {
     runtime.queueRandom(0.25);  // left: floor(0.25 * 9000 + 1) = 2251
     runtime.type("a");
     EXPECT_EQ(runtime.takeLog(),
-              (std::vector<std::string>{"Timer4 on", "Timer2 every 100 ms", "sound fire.wav"}));
+              (std::vector<std::string>{"Timer4 on", "Timer2 every 100 ms", "sound fire.wav",
+                                        "Text4 \"10\"", "Label1 \"n\"", "Label1 left 2251"}));
     EXPECT_EQ(form.score, 10);
     EXPECT_EQ(runtime.text(Text4), "10");
     EXPECT_EQ(runtime.text(Label1), "n");
@@ -174,6 +175,8 @@ TEST_F(TypingTest, NewLetterAndColumnComeFromTheRandomValues) {
 // and the score stays at 32767 instead of overflowing.
 TEST_F(TypingTest, ScoreStopsAtItsLargestValue) {
     form.score = 32760;
+    runtime.queueRandom(0.5);
+    runtime.queueRandom(0.25);
     hit();
     EXPECT_EQ(runtime.text(Text4), "32767");
     runtime.takeLog();
@@ -181,9 +184,9 @@ TEST_F(TypingTest, ScoreStopsAtItsLargestValue) {
     runtime.queueRandom(0.0);
     hit();
     EXPECT_EQ(form.score, 32767);
+    EXPECT_EQ(runtime.log(),
+              (std::vector<std::string>{"sound fire.wav", "Label1 \"a\"", "Label1 left 1"}));
     EXPECT_EQ(runtime.text(Text4), "32767");
-    EXPECT_EQ(runtime.text(Label1), "a");
-    EXPECT_EQ(runtime.log().back(), "sound fire.wav");
 }
 
 }  // namespace

@@ -102,6 +102,29 @@ TEST_F(FakeRuntimeTest, SwitchingOffAndOnRestartsTheInterval) {
     EXPECT_EQ(events.seen.back(), "Fast 170");
 }
 
+// Element changes join the one log in order with the rest; a call that changes
+// nothing leaves no line, and logWithout leaves out the named elements' lines.
+TEST_F(FakeRuntimeTest, ElementChangesAreLoggedInOrderWithTheRest) {
+    constexpr host::ElementId kLabel{0};
+    runtime.takeLog();
+    runtime.setText(kLabel, "x");  // the text it has
+    runtime.setText(kLabel, "");
+    runtime.setVisible(kLabel, false);
+    runtime.setTimerEnabled(kSlow, false);
+    runtime.setEnabled(kLabel, false);
+    runtime.setEnabled(kLabel, true);
+    runtime.setLeft(kLabel, 15);
+    runtime.setTop(kLabel, 30);
+    runtime.setTop(kLabel, 30);
+    runtime.setVisible(kLabel, true);
+    EXPECT_EQ(runtime.logWithout({kLabel}), (std::vector<std::string>{"Slow off"}));
+    EXPECT_EQ(runtime.takeLog(),
+              (std::vector<std::string>{"Label1 \"\"", "Label1 hidden", "Slow off",
+                                        "Label1 disabled", "Label1 enabled", "Label1 left 15",
+                                        "Label1 top 30", "Label1 shown"}));
+    EXPECT_TRUE(runtime.log().empty());
+}
+
 TEST_F(FakeRuntimeTest, ScriptedBoxesAnswerInOrderAndAreLogged) {
     runtime.answerInput("Ann");
     runtime.answerMessage(host::MessageAnswer::No);

@@ -127,11 +127,13 @@ TEST_F(FullDiskGame, UnsavedRecordIsToldWithItsReasonAndTheOldOneShowsAgain) {
     }
 
     const std::string reason = writeFailure(folder / "game.dat", EFBIG);
-    EXPECT_EQ(runtime.log(),
-              (std::vector<std::string>{"Timer2 off", "Timer3 off", "Timer4 off",
-                                        "message 打字 [48] 最高分未能保存：" + reason + " -> OK",
-                                        "message 打字 [4] 时间到,是否继续? -> Yes", "close Form1",
-                                        "open Form1", "input 输入你的名字： -> Cy"}));
+    EXPECT_EQ(
+        runtime.logWithout({Label1, Label10}),
+        (std::vector<std::string>{"Timer2 off", "Timer3 off", "Timer4 off", "Label11 disabled",
+                                  "message 打字 [48] 最高分未能保存：" + reason + " -> OK",
+                                  "message 打字 [4] 时间到,是否继续? -> Yes", "close Form1",
+                                  "open Form1", "Text1 \"5\"", "Text2 \"Bo\"",
+                                  "input 输入你的名字： -> Cy", "Text3 \"Cy\"", "Label11 \"-1\""}));
     EXPECT_EQ(readFile("game.dat"), "5,\"Bo\"\r\n");
     EXPECT_FALSE(std::filesystem::exists(folder / "game.dat.tmp"));
     EXPECT_EQ(runtime.text(Text1), "5");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -40,8 +41,35 @@ void FakeRuntime::queueRandom(double value) {
     randoms_.push_back(value);
 }
 
+std::vector<std::string> FakeRuntime::log() const {
+    return logWithout({});
+}
+
+std::vector<std::string> FakeRuntime::logWithout(
+    std::initializer_list<host::ElementId> elements) const {
+    std::vector<std::string> lines;
+    for (const LogLine& line : log_) {
+        const bool left = line.element && std::ranges::any_of(elements, [&](host::ElementId id) {
+                              return id.index == *line.element;
+                          });
+        if (!left) lines.push_back(line.text);
+    }
+    return lines;
+}
+
 std::vector<std::string> FakeRuntime::takeLog() {
-    return std::exchange(log_, {});
+    std::vector<std::string> lines = log();
+    log_.clear();
+    return lines;
+}
+
+void FakeRuntime::note(std::string line) {
+    log_.push_back({std::nullopt, std::move(line)});
+}
+
+void FakeRuntime::logChange(host::ElementId id, std::string_view change) {
+    log_.push_back(
+        {id.index, std::string(form_->elements[id.index].name) + " " + std::string(change)});
 }
 
 template <typename Handler>
@@ -93,7 +121,7 @@ void FakeRuntime::chooseMenu(host::MenuId entry) {
         return;
     }
     openPopup_.reset();
-    log_.push_back("choose " + std::string(form_->menu[entry.index].name));
+    note("choose " + std::string(form_->menu[entry.index].name));
     dispatch([&] { events_->menuClick(entry); });
 }
 
@@ -131,14 +159,14 @@ void FakeRuntime::show(const host::FormDescription& form, host::FormEvents& even
         if (t.enabled && t.intervalMs > 0) t.dueMs = nowMs_ + t.intervalMs;
         timers_.push_back(t);
     }
-    log_.push_back("open " + std::string(form.name));
+    note("open " + std::string(form.name));
     open_ = true;
     events.load();
 }
 
 void FakeRuntime::close() {
     checkAlive("close");
-    log_.push_back("close " + std::string(form_->name));
+    note("close " + std::string(form_->name));
     open_ = false;
     elements_.clear();
     timers_.clear();
@@ -178,31 +206,46 @@ std::string FakeRuntime::text(host::ElementId id) const {
     return element(id).text;
 }
 void FakeRuntime::setText(host::ElementId id, std::string_view text) {
-    element(id).text = text;
+    Element& e = element(id);
+    if (e.text == text) return;
+    e.text = text;
+    logChange(id, "\"" + e.text + "\"");
 }
 bool FakeRuntime::visible(host::ElementId id) const {
     return element(id).visible;
 }
 void FakeRuntime::setVisible(host::ElementId id, bool visible) {
-    element(id).visible = visible;
+    Element& e = element(id);
+    if (e.visible == visible) return;
+    e.visible = visible;
+    logChange(id, visible ? "shown" : "hidden");
 }
 bool FakeRuntime::enabled(host::ElementId id) const {
     return element(id).enabled;
 }
 void FakeRuntime::setEnabled(host::ElementId id, bool enabled) {
-    element(id).enabled = enabled;
+    Element& e = element(id);
+    if (e.enabled == enabled) return;
+    e.enabled = enabled;
+    logChange(id, enabled ? "enabled" : "disabled");
 }
 int FakeRuntime::left(host::ElementId id) const {
     return element(id).left;
 }
 void FakeRuntime::setLeft(host::ElementId id, int twips) {
-    element(id).left = twips;
+    Element& e = element(id);
+    if (e.left == twips) return;
+    e.left = twips;
+    logChange(id, "left " + std::to_string(twips));
 }
 int FakeRuntime::top(host::ElementId id) const {
     return element(id).top;
 }
 void FakeRuntime::setTop(host::ElementId id, int twips) {
-    element(id).top = twips;
+    Element& e = element(id);
+    if (e.top == twips) return;
+    e.top = twips;
+    logChange(id, "top " + std::to_string(twips));
 }
 
 bool FakeRuntime::timerEnabled(host::TimerId id) const {
@@ -215,7 +258,7 @@ void FakeRuntime::setTimerEnabled(host::TimerId id, bool enabled) {
     t.enabled = enabled;
     t.dueMs.reset();
     if (enabled && t.intervalMs > 0) t.dueMs = nowMs_ + t.intervalMs;
-    log_.push_back(std::string(timerName(id)) + (enabled ? " on" : " off"));
+    note(std::string(timerName(id)) + (enabled ? " on" : " off"));
 }
 
 int FakeRuntime::timerInterval(host::TimerId id) const {
@@ -233,13 +276,13 @@ void FakeRuntime::setTimerInterval(host::TimerId id, int milliseconds) {
     }
     // A timer that was ticking finishes its current interval; advance() then
     // counts the next one with the new period.
-    log_.push_back(std::string(timerName(id)) + " every " + std::to_string(milliseconds) + " ms");
+    note(std::string(timerName(id)) + " every " + std::to_string(milliseconds) + " ms");
 }
 
 void FakeRuntime::popupMenu(host::MenuId menu) {
     checkAlive("popupMenu");
     openPopup_ = menu;
-    log_.push_back("popup " + std::string(form_->menu[menu.index].name));
+    note("popup " + std::string(form_->menu[menu.index].name));
 }
 
 host::MessageAnswer FakeRuntime::messageBox(std::string_view text, host::MessageStyle style,
@@ -249,28 +292,28 @@ host::MessageAnswer FakeRuntime::messageBox(std::string_view text, host::Message
                         std::to_string(static_cast<int>(style)) + "] " + std::string(text);
     const bool answerable = style == host::MessageStyle::YesNo;
     if (!answerable) {
-        log_.push_back(entry + " -> OK");
+        note(entry + " -> OK");
         return host::MessageAnswer::Ok;
     }
     if (messages_.empty()) {
-        log_.push_back(entry + " -> (unanswered)");
+        note(entry + " -> (unanswered)");
         throw UnscriptedBox{};
     }
     const host::MessageAnswer answer = messages_.front();
     messages_.pop_front();
-    log_.push_back(entry + " -> " + answerName(answer));
+    note(entry + " -> " + answerName(answer));
     return answer;
 }
 
 std::string FakeRuntime::inputBox(std::string_view prompt) {
     checkAlive("inputBox");
     if (inputs_.empty()) {
-        log_.push_back("input " + std::string(prompt) + " -> (unanswered)");
+        note("input " + std::string(prompt) + " -> (unanswered)");
         throw UnscriptedBox{};
     }
     std::string answer = std::move(inputs_.front());
     inputs_.pop_front();
-    log_.push_back("input " + std::string(prompt) + " -> " + answer);
+    note("input " + std::string(prompt) + " -> " + answer);
     return answer;
 }
 
@@ -281,7 +324,7 @@ std::filesystem::path FakeRuntime::programFolder() const {
 
 void FakeRuntime::end() {
     checkAlive("end");
-    log_.push_back("end");
+    note("end");
     throw ProgramEnded{};
 }
 
@@ -315,7 +358,7 @@ std::string FakeRuntime::timeOfDay() const {
 void FakeRuntime::playSound(const std::filesystem::path& wavFile) {
     checkAlive("playSound");
     const bool inProgramFolder = wavFile.parent_path() == programFolder_;
-    log_.push_back("sound " + (inProgramFolder ? wavFile.filename() : wavFile).string());
+    note("sound " + (inProgramFolder ? wavFile.filename() : wavFile).string());
 }
 
 }  // namespace wubrik::testing

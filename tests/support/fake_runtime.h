@@ -1,7 +1,10 @@
 #pragma once
 // A runtime for tests: a virtual clock that fires due timers in order when the
-// test advances it, scripted answers for the modal boxes, and a log of what
-// the game asked for (boxes, sounds, timer changes, popup, window, end).
+// test advances it, scripted answers for the modal boxes, and one ordered log
+// of what the game asked for (boxes, sounds, popup, window, end) and of every
+// change it made to a timer or an element. A call that changes nothing, such
+// as hiding a hidden letter, leaves no line: the log shows what the player
+// would see change, in order.
 //
 // Protocol: script the answers, open the form (which runs its load()), then
 // drive it with typed characters, mouse presses, menu choices and advance().
@@ -12,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,8 +40,13 @@ public:
     void chooseMenu(host::MenuId entry);
     void advance(std::int64_t milliseconds);
 
-    // Observe.
-    const std::vector<std::string>& log() const { return log_; }
+    // Observe. Element lines read `Text4 "10"` (a text or caption), `Label1
+    // shown`, `Label1 hidden`, `Label11 enabled`, `Label11 disabled`, `Label1
+    // left 2251` and `Label1 top 160`.
+    std::vector<std::string> log() const;
+    // The log without the lines of the given elements, for a test that is not
+    // about them (the falling letter, the clock).
+    std::vector<std::string> logWithout(std::initializer_list<host::ElementId> elements) const;
     std::vector<std::string> takeLog();
     bool ended() const { return ended_; }
     bool isOpen() const { return open_; }
@@ -87,6 +96,10 @@ private:
         int intervalMs = 0;
         std::optional<std::int64_t> dueMs;  // set while it ticks
     };
+    struct LogLine {
+        std::optional<int> element;  // the element it tells of, if any
+        std::string text;
+    };
 
     template <typename Handler>
     void dispatch(Handler&& handler);
@@ -96,6 +109,8 @@ private:
     Timer& timer(host::TimerId id);
     const Timer& timer(host::TimerId id) const;
     std::string_view timerName(host::TimerId id) const;
+    void note(std::string line);
+    void logChange(host::ElementId id, std::string_view change);
 
     std::filesystem::path programFolder_;
     const host::FormDescription* form_ = nullptr;
@@ -111,7 +126,7 @@ private:
     std::uint64_t defaultRandomState_ = 1;
     int reseeds_ = 0;
     std::optional<host::MenuId> openPopup_;
-    std::vector<std::string> log_;
+    std::vector<LogLine> log_;
 };
 
 }  // namespace wubrik::testing
