@@ -63,6 +63,7 @@ inline constexpr std::array kForm1Elements = [] {
          .kind = ElementKind::PictureBox,
          .bounds = {2880, 240, 3750, 450},
          .picture = "banner",
+         .accessibleText = "鼠标右键设置",
          .autoSize = true,
          .tabIndex = 5},
         heading("Label6", {8160, 240, 540, 180}, "最高分"),
@@ -113,6 +114,8 @@ inline constexpr std::array kForm1Menu = std::array<host::MenuEntryDescription, 
 inline constexpr host::FormDescription kForm1{
     .name = "Form1",
     .caption = "Wubrikv2.2",
+    // Input boxes carry the program's name, as they did where the game comes from.
+    .applicationTitle = "Wubrik",
     .clientBounds = {1305, 1095, 11325, 8085},
     .background = {0x80, 0x80, 0xFF},
     .picture = "skyline",

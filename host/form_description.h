@@ -59,6 +59,9 @@ struct ElementDescription {
     TwipsRect bounds;
     std::string_view text;     // a label's caption or a text box's text, UTF-8
     std::string_view picture;  // a picture box's picture, by resource name
+    // What a screen reader says for the element, UTF-8; empty: its own text.
+    // A picture of words needs it.
+    std::string_view accessibleText;
     Colour foreground = Transparent{};
     Colour background = Transparent{};
     std::optional<Font> font;  // none: the form's font
@@ -87,7 +90,8 @@ struct MenuEntryDescription {
 struct FormDescription {
     std::string_view name;
     std::string_view caption;
-    TwipsRect clientBounds;  // when not maximized
+    std::string_view applicationTitle;  // the caption of the input boxes
+    TwipsRect clientBounds;             // when not maximized
     Rgb background;
     std::string_view picture;    // drawn at the top-left at its natural size
     std::string_view smallIcon;  // 16 x 16

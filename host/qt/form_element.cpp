@@ -49,6 +49,9 @@ Qt::FocusPolicy focusPolicy(const host::ElementDescription& description) {
 void applyLook(QWidget& widget, const host::ElementDescription& description,
                const QPalette& desktop) {
     widget.setObjectName(toQString(description.name));
+    if (!description.accessibleText.empty()) {
+        widget.setAccessibleName(toQString(description.accessibleText));
+    }
     if (description.font) widget.setFont(qtFont(*description.font));
     widget.setPalette(elementPalette(description, desktop));
     widget.setFocusPolicy(focusPolicy(description));
@@ -68,7 +71,6 @@ QLabel* makeLabel(const host::ElementDescription& description, QWidget& form) {
 QLabel* makePictureBox(const host::ElementDescription& description, QWidget& form) {
     auto* picture = new ElementLabel(&form);
     picture->setPixmap(QPixmap(picturePath(description.picture)));
-    picture->setAccessibleName(pictureDescription(description.picture));
     picture->setAutoFillBackground(fillsBackground(description));
     if (description.border != host::Border::None) {
         picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);

@@ -19,12 +19,6 @@
 #include "host/qt/time_of_day.h"
 
 namespace wubrik::host::qt {
-namespace {
-
-// Input boxes carry the program's name, as they did where the game comes from.
-constexpr std::string_view kProgramTitle = "Wubrik";
-
-}  // namespace
 
 // Counts a modal wait; when the last one ends, menu choices held back during
 // it are queued again, to follow the handler that opened the box.
@@ -161,7 +155,8 @@ host::MessageAnswer QtRuntime::messageBox(std::string_view text, host::MessageSt
 
 std::string QtRuntime::inputBox(std::string_view prompt) {
     ModalScope modal(*this);
-    const auto answer = askForText(boxParent(), prompt, toQString(kProgramTitle));
+    const QString title = form_ ? toQString(form_->applicationTitle) : QString();
+    const auto answer = askForText(boxParent(), prompt, title);
     return answer ? toUtf8(*answer) : std::string();
 }
 

@@ -196,10 +196,12 @@ TEST_F(MessageBoxes, LinesKeepTheirLeadingSpacesAndBlankLines) {
     EXPECT_GE(height, 8 * lineHeight) << "every blank line takes its place";
 }
 
-// The prompt under the program's name, with an empty field: the text on OK,
-// nothing on Cancel.
+// The prompt under the application's title from the form's description, with
+// an empty field: the text on OK, nothing on Cancel.
 TEST_F(InputBoxes, GiveTheTextOnOkAndNothingOnCancel) {
-    open();
+    host::FormDescription titled = game::kForm1;
+    titled.applicationTitle = "Elsewhere";
+    open(titled);
     QString title;
     QString prompt;
     QString initial = QStringLiteral("not read");
@@ -211,7 +213,7 @@ TEST_F(InputBoxes, GiveTheTextOnOkAndNothingOnCancel) {
         enterText(QStringLiteral(u"张三"))(box);
     });
     EXPECT_EQ(runtime_.inputBox("输入你的名字："), "张三");
-    EXPECT_EQ(title, QStringLiteral("Wubrik"));
+    EXPECT_EQ(title, QStringLiteral("Elsewhere"));
     EXPECT_EQ(prompt, QStringLiteral(u"输入你的名字："));
     EXPECT_EQ(initial, QString());
 
