@@ -17,26 +17,19 @@ wubrik_install "${WUBRIK_PLAY_PACKAGES[@]}" "${WUBRIK_BENCH_PACKAGES[@]}"
 build="$WUBRIK_ROOT/build-bench"
 wubrik_build "$build" -DCMAKE_BUILD_TYPE=Release -DWUBRIK_BENCH=ON -DWUBRIK_TESTS=OFF >/dev/null
 
+# An X server with no other windows on it, stopped after everything below.
+wubrik_start_xvfb
+xserver=$WUBRIK_XVFB_PID
+
 scratch=$(mktemp -d /tmp/wubrik-bench.XXXXXX)
 pids=()
 cleanup() {
     local pid
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
+    wait "${pids[@]}" 2>/dev/null || true
     rm -rf "$scratch"
 }
-trap cleanup EXIT
-
-# An X server with no other windows on it.
-for _ in $(seq 20); do
-    display=":$((100 + RANDOM % 400))"
-    [ -e "/tmp/.X11-unix/X${display#:}" ] || break
-done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-xserver=$!
-pids+=("$xserver")
-export DISPLAY=$display
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+wubrik_at_exit cleanup
 
 # A sound server whose only output is a null sink that can be recorded from.
 sink=wubrik_bench

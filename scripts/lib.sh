@@ -13,10 +13,13 @@ WUBRIK_PLAY_PACKAGES=(
 # What every test needs on top: the test framework, an X server, the tools
 # that drive it and the accessibility bus that reads it, a sound server to
 # record from, the sanitizers' runtime, and the Windows cross compiler and Wine.
+# The window managers (of two families) and the terminal make a player's desktop
+# for the end-to-end tests (tests/e2e/desktop.py).
 WUBRIK_TEST_PACKAGES=(
     libgtest-dev googletest
     xvfb xdotool x11-utils imagemagick
-    dbus at-spi2-core python3-pyatspi openbox
+    dbus at-spi2-core python3-pyatspi
+    openbox icewm xterm
     pulseaudio pulseaudio-utils
     clang libclang-rt-14-dev
     g++-mingw-w64-x86-64-posix wine64
@@ -42,6 +45,56 @@ wubrik_install() {
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -q >/dev/null
     apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# Commands to run when the script ends, however it ends: a normal exit, a
+# failure under set -e, Ctrl-C or a kill. The last registered runs first. A
+# script that sources this file registers its own clean-up here rather than
+# setting a trap of its own, which would replace this one.
+WUBRIK_AT_EXIT=()
+wubrik_at_exit() { WUBRIK_AT_EXIT=("$*" "${WUBRIK_AT_EXIT[@]}"); }
+wubrik_run_at_exit() {
+    local command
+    for command in "${WUBRIK_AT_EXIT[@]}"; do eval "$command" || true; done
+    WUBRIK_AT_EXIT=()
+}
+trap wubrik_run_at_exit EXIT
+# Without these a signal would end bash without the EXIT trap.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# Starts an X server of the script's own and waits until it answers. Xvfb
+# takes the first display nobody holds and names it through -displayfd, so
+# scripts running side by side never meet. Exports DISPLAY and
+# WUBRIK_XVFB_PID; the server is stopped when the script ends. When it cannot
+# start, says so with the server's own words and fails. Call it directly, not
+# in $( ): a subshell would keep DISPLAY and the clean-up to itself.
+wubrik_start_xvfb() {
+    local scratch number="" _
+    scratch=$(mktemp -d /tmp/wubrik-xvfb.XXXXXX)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+        3>"$scratch/display" >"$scratch/log" 2>&1 &
+    WUBRIK_XVFB_PID=$!
+    wubrik_at_exit "wubrik_stop_xvfb $WUBRIK_XVFB_PID $scratch"
+    # Xvfb writes the number once it takes connections; 10 s is ample.
+    for _ in $(seq 100); do
+        number=$(head -n 1 "$scratch/display")
+        [ -n "$number" ] || ! kill -0 "$WUBRIK_XVFB_PID" 2>/dev/null && break
+        sleep 0.1
+    done
+    if [ -z "$number" ] || ! DISPLAY=":$number" xdpyinfo >/dev/null 2>&1; then
+        echo "Xvfb did not start${number:+ on :$number}:" >&2
+        tail -n 20 "$scratch/log" | sed 's/^/  /' >&2
+        return 1
+    fi
+    export DISPLAY=":$number"
+}
+
+wubrik_stop_xvfb() {
+    local pid=$1 scratch=$2
+    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    rm -rf "$scratch"
 }
 
 # Configures and builds into the given folder with the given CMake options.

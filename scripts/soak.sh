@@ -65,23 +65,16 @@ samples="$soak/samples.txt"
 probe_figures="$soak/probe.txt"
 report="$soak/soak-report.txt"
 
-xvfb_pid="" app_pid="" probe_pid=""
+app_pid="" probe_pid=""
 cleanup() {
     local pid
-    for pid in "$probe_pid" "$app_pid" "$xvfb_pid"; do
+    for pid in "$probe_pid" "$app_pid"; do
         [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
     done
 }
-trap cleanup EXIT
-
-# An X server of its own, on a display nobody holds.
-display_number=$((100 + RANDOM % 400))
-while [ -e "/tmp/.X$display_number-lock" ]; do display_number=$((display_number + 1)); done
-export DISPLAY=":$display_number"
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || { echo "soak: Xvfb did not start" >&2; exit 1; }
+# An X server of its own, stopped after the program and the probe.
+wubrik_start_xvfb
+wubrik_at_exit cleanup
 
 log() { printf '%6ds  %s\n' "$(($(date +%s) - ${started:-$(date +%s)}))" "$*"; }
 

@@ -13,19 +13,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 wubrik_install "${WUBRIK_PLAY_PACKAGES[@]}" "${WUBRIK_TEST_PACKAGES[@]}" || exit 1
 
-# The end-to-end tests need a display; start one unless there is one.
-xvfb_pid=""
-cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
-trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ]; then
-    for number in $(seq 90 190); do
-        [ -e "/tmp/.X$number-lock" ] || break
-    done
-    Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$number"
-    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-fi
+# The end-to-end tests take the keyboard focus and start window managers: they
+# get an X server of their own, even where a desktop is running.
+wubrik_start_xvfb || exit 1
 
 summary=()
 total_passed=0
