@@ -2,8 +2,8 @@
 window manager (on a bare X server a maximized window would stay small)."""
 
 import subprocess
-import time
 
+from desktop import Desktop
 from driver import WINDOW_TITLE, Failure, Game, run, wait_for, xdotool
 
 
@@ -38,14 +38,8 @@ def check(program, label):
 
 def main(program):
     check(program, "without a window manager")
-    manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
-    try:
-        time.sleep(1.0)  # let it take over the screen before the program maps
+    with Desktop("openbox"):
         check(program, "under a window manager")
-    finally:
-        manager.terminate()
-        manager.wait()
     print("fills the screen: passed")
 
 

@@ -1,0 +1,142 @@
+"""A player's desktop on the test's X server: a window manager and another
+program's window (an xterm) open beside the game, as every real player has.
+
+    with Desktop("icewm"):
+        ...  # start the game, play it
+
+The manager has taken over the screen and the xterm is mapped (and, as the
+last window opened, holds the focus) when the block starts; both are stopped
+when it ends, and the screen is bare again. Each runs with a home folder of
+its own, so no configuration of the machine's user is read or written.
+
+Also usable from a shell, to run a command on such a desktop:
+
+    python3 desktop.py icewm -- COMMAND [ARG...]
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+# The managers Debian has that the tests use, each with what keeps it to
+# managing windows: no session manager, no compositor, no panels to start.
+MANAGERS = {
+    "openbox": ["openbox", "--sm-disable"],
+    "icewm": ["icewm"],
+    "xfwm4": ["xfwm4", "--compositor=off", "--sm-client-disable"],
+    "fluxbox": ["fluxbox", "-no-slit", "-no-toolbar"],
+}
+
+OTHER_PROGRAM_CLASS = "wubrik-e2e-other"
+
+
+class DesktopError(Exception):
+    pass
+
+
+def _wait(what, condition, timeout):
+    deadline = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() > deadline:
+            raise DesktopError(f"timed out waiting for {what}")
+        time.sleep(0.05)
+
+
+def _root_property(name):
+    result = subprocess.run(["xprop", "-root", name], capture_output=True, text=True)
+    value = result.stdout.strip()
+    return None if "not found" in value or "no such atom" in value or not value else value
+
+
+def _window_exists(window_id):
+    return subprocess.run(["xprop", "-id", window_id, "WM_CLASS"], capture_output=True,
+                          text=True).returncode == 0
+
+
+def _managed_by_a_running_manager(before):
+    """True once a manager has set its check window on the root, and that
+    window is alive: a manager killed earlier leaves the property behind."""
+    value = _root_property("_NET_SUPPORTING_WM_CHECK")
+    if not value or value == before:
+        return False
+    return _window_exists(value.split()[-1])
+
+
+class Desktop:
+    def __init__(self, manager="openbox", other_program=True):
+        if manager not in MANAGERS:
+            raise DesktopError(f"no such window manager here: {manager}")
+        self.manager = manager
+        self.other_program = other_program
+        self._processes = []
+        self._home = None
+        self.other_window = None
+
+    def __enter__(self):
+        self._home = tempfile.mkdtemp(prefix=f"wubrik-{self.manager}-")
+        env = dict(os.environ, HOME=self._home)
+        try:
+            before = _root_property("_NET_SUPPORTING_WM_CHECK")
+            self._start(MANAGERS[self.manager], env)
+            _wait(f"{self.manager} to manage the screen",
+                  lambda: self._alive() and _managed_by_a_running_manager(before), 10)
+            if self.other_program:
+                self._start(["xterm", "-class", OTHER_PROGRAM_CLASS, "-geometry", "80x24+40+40"],
+                            env)
+                self.other_window = self._wait_for_other_window()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        for process in reversed(self._processes):
+            if process.poll() is None:
+                process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        self._processes = []
+        if self._home:
+            shutil.rmtree(self._home, ignore_errors=True)
+            self._home = None
+        return False
+
+    def _start(self, command, env):
+        self._processes.append(subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
+                                                stderr=subprocess.DEVNULL))
+
+    def _alive(self):
+        dead = [p.args[0] for p in self._processes if p.poll() is not None]
+        if dead:
+            raise DesktopError(f"{', '.join(dead)} ended at start")
+        return True
+
+    def _wait_for_other_window(self):
+        found = []
+
+        def mapped():
+            self._alive()
+            result = subprocess.run(["xdotool", "search", "--onlyvisible", "--class",
+                                     OTHER_PROGRAM_CLASS], capture_output=True, text=True)
+            found[:] = result.stdout.split()
+            return bool(found)
+        _wait("the other program's window", mapped, 10)
+        return found[0]
+
+
+def main(argv):
+    if len(argv) < 3 or argv[1] != "--":
+        print("usage: desktop.py MANAGER -- COMMAND [ARG...]", file=sys.stderr)
+        return 2
+    with Desktop(argv[0]):
+        return subprocess.run(argv[2:]).returncode
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
