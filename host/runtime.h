@@ -45,6 +45,7 @@ public:
 
     // Timers. Switching on a timer that is on keeps its rhythm, and so does
     // giving it the period it has; a new period counts from the next tick.
+    // host/timer_rhythm.h holds these rules for every runtime.
     virtual bool timerEnabled(TimerId timer) const = 0;
     virtual void setTimerEnabled(TimerId timer, bool enabled) = 0;
     virtual int timerInterval(TimerId timer) const = 0;

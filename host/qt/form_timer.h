@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "host/form_description.h"
-#include "host/qt/timer_rhythm.h"
+#include "host/timer_rhythm.h"
 
 namespace wubrik::host::qt {
 

@@ -72,34 +72,25 @@ TEST_F(FakeRuntimeTest, AdvanceFiresDueTimersInOrder) {
     EXPECT_EQ(runtime.now(), 1200);
 }
 
-// Switching on a running timer, or giving it its own period again, keeps its
-// rhythm: otherwise fast typing would hold the letter still.
-TEST_F(FakeRuntimeTest, RepeatedOnAndSamePeriodKeepTheRhythm) {
-    runtime.setTimerInterval(kFast, 100);
+// The timer's rules are TimerRhythm's, tabled in timer_rhythm_test.cpp; this
+// shows the virtual clock carrying out each of its orders: Start counts a
+// fresh interval from now, Keep leaves the interval under way alone, a tick
+// moves it to a new period, Stop silences it.
+TEST_F(FakeRuntimeTest, ItsClockFollowsTheTimersRhythm) {
+    runtime.setTimerInterval(kFast, 100);  // Start: due at 100
     runtime.advance(60);
     runtime.setTimerEnabled(kFast, true);
-    runtime.setTimerInterval(kFast, 100);
-    runtime.advance(40);
-    EXPECT_EQ(events.seen.back(), "Fast 100");
-}
-
-// A new period counts from the next tick: the interval under way ends as it was.
-TEST_F(FakeRuntimeTest, NewPeriodTakesEffectFromTheNextTick) {
-    runtime.setTimerInterval(kFast, 300);
-    runtime.advance(100);
-    runtime.setTimerInterval(kFast, 50);
-    runtime.advance(250);
-    EXPECT_EQ(events.seen, (std::vector<std::string>{"load", "Fast 300", "Fast 350"}));
-}
-
-// Off and on again starts a fresh interval from that moment.
-TEST_F(FakeRuntimeTest, SwitchingOffAndOnRestartsTheInterval) {
-    runtime.setTimerInterval(kFast, 100);
-    runtime.advance(70);
-    runtime.setTimerEnabled(kFast, false);
-    runtime.setTimerEnabled(kFast, true);
-    runtime.advance(100);
-    EXPECT_EQ(events.seen.back(), "Fast 170");
+    runtime.setTimerInterval(kFast, 300);  // Keep: still due at 100, then 400
+    runtime.advance(390);
+    runtime.setTimerEnabled(kFast, false);  // Stop at 450
+    runtime.advance(350);
+    runtime.setTimerEnabled(kFast, true);  // Start at 800: due at 1100
+    runtime.advance(300);
+    EXPECT_EQ(events.seen,
+              (std::vector<std::string>{"load", "Fast 100", "Fast 400", "Slow 1000", "Fast 1100"}));
+    EXPECT_EQ(runtime.takeLog(),
+              (std::vector<std::string>{"open TestForm", "Fast every 100 ms", "Fast every 300 ms",
+                                        "Fast off", "Fast on"}));
 }
 
 // Element changes join the one log in order with the rest; a call that changes

@@ -1,4 +1,7 @@
-// A form's timers on real QTimers over short real waits. Counts and times are
+// A form's timers on real QTimers over short real waits: that FormTimer carries
+// each of TimerRhythm's orders (Keep, Start, Stop, and the restart at a tick)
+// to a QTimer, which begins a new interval on every start. The rules' cases
+// are tabled once, in tests/host/timer_rhythm_test.cpp. Counts and times are
 // checked in ranges wide enough for a busy machine, narrow enough to tell a
 // kept rhythm from a restarted one.
 

@@ -133,13 +133,16 @@ void FakeRuntime::advance(std::int64_t milliseconds) {
         int next = -1;
         for (int i = 0; i < static_cast<int>(timers_.size()); ++i) {
             const Timer& t = timers_[i];
-            if (!t.enabled || !t.dueMs || *t.dueMs > target) continue;
+            if (!t.dueMs || *t.dueMs > target) continue;
             if (next < 0 || *t.dueMs < *timers_[next].dueMs) next = i;
         }
         if (next < 0) break;
         Timer& due = timers_[next];
         nowMs_ = *due.dueMs;
-        due.dueMs = *due.dueMs + due.intervalMs;
+        // The clock runs on with its period unless the rhythm restarts it with
+        // a new one; either way before the game handles the tick.
+        due.dueMs = nowMs_ + due.rhythm.clockPeriod();
+        follow(due, due.rhythm.tick());
         dispatch([&] { events_->timerTick(host::TimerId{next}); });
     }
     if (!ended_) nowMs_ = target;
@@ -155,8 +158,8 @@ void FakeRuntime::show(const host::FormDescription& form, host::FormEvents& even
     }
     timers_.clear();
     for (const auto& d : form.timers) {
-        Timer t{d.enabled, d.intervalMs, std::nullopt};
-        if (t.enabled && t.intervalMs > 0) t.dueMs = nowMs_ + t.intervalMs;
+        Timer t{host::TimerRhythm(d.enabled, d.intervalMs), std::nullopt};
+        if (t.rhythm.clockPeriod() > 0) t.dueMs = nowMs_ + t.rhythm.clockPeriod();
         timers_.push_back(t);
     }
     note("open " + std::string(form.name));
@@ -249,34 +252,40 @@ void FakeRuntime::setTop(host::ElementId id, int twips) {
 }
 
 bool FakeRuntime::timerEnabled(host::TimerId id) const {
-    return timer(id).enabled;
+    return timer(id).rhythm.enabled();
 }
 
 void FakeRuntime::setTimerEnabled(host::TimerId id, bool enabled) {
     Timer& t = timer(id);
-    if (t.enabled == enabled) return;  // a timer switched on again keeps its rhythm
-    t.enabled = enabled;
-    t.dueMs.reset();
-    if (enabled && t.intervalMs > 0) t.dueMs = nowMs_ + t.intervalMs;
-    note(std::string(timerName(id)) + (enabled ? " on" : " off"));
+    const bool changes = t.rhythm.enabled() != enabled;
+    follow(t, t.rhythm.setEnabled(enabled));
+    if (changes) note(std::string(timerName(id)) + (enabled ? " on" : " off"));
 }
 
 int FakeRuntime::timerInterval(host::TimerId id) const {
-    return timer(id).intervalMs;
+    return timer(id).rhythm.period();
 }
 
 void FakeRuntime::setTimerInterval(host::TimerId id, int milliseconds) {
     Timer& t = timer(id);
-    if (t.intervalMs == milliseconds) return;  // the same period keeps the rhythm
-    t.intervalMs = milliseconds;
-    if (milliseconds <= 0) {
-        t.dueMs.reset();
-    } else if (t.enabled && !t.dueMs) {
-        t.dueMs = nowMs_ + milliseconds;
+    const bool changes = t.rhythm.period() != milliseconds;
+    follow(t, t.rhythm.setPeriod(milliseconds));
+    if (changes) {
+        note(std::string(timerName(id)) + " every " + std::to_string(milliseconds) + " ms");
     }
-    // A timer that was ticking finishes its current interval; advance() then
-    // counts the next one with the new period.
-    note(std::string(timerName(id)) + " every " + std::to_string(milliseconds) + " ms");
+}
+
+void FakeRuntime::follow(Timer& t, host::TimerRhythm::Clock order) {
+    switch (order) {
+        case host::TimerRhythm::Clock::Keep:
+            break;
+        case host::TimerRhythm::Clock::Start:
+            t.dueMs = nowMs_ + t.rhythm.clockPeriod();
+            break;
+        case host::TimerRhythm::Clock::Stop:
+            t.dueMs.reset();
+            break;
+    }
 }
 
 void FakeRuntime::popupMenu(host::MenuId menu) {

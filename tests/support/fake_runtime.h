@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "host/runtime.h"
+#include "host/timer_rhythm.h"
 
 namespace wubrik::testing {
 
@@ -91,10 +92,11 @@ private:
         int left = 0;
         int top = 0;
     };
+    // The timer's rules are host::TimerRhythm's; the fake only keeps the
+    // virtual time its clock is next due.
     struct Timer {
-        bool enabled = false;
-        int intervalMs = 0;
-        std::optional<std::int64_t> dueMs;  // set while it ticks
+        host::TimerRhythm rhythm;
+        std::optional<std::int64_t> dueMs;  // set while the clock runs
     };
     struct LogLine {
         std::optional<int> element;  // the element it tells of, if any
@@ -109,6 +111,7 @@ private:
     Timer& timer(host::TimerId id);
     const Timer& timer(host::TimerId id) const;
     std::string_view timerName(host::TimerId id) const;
+    void follow(Timer& timer, host::TimerRhythm::Clock order);
     void note(std::string line);
     void logChange(host::ElementId id, std::string_view change);
 

@@ -1,15 +1,16 @@
 // The rules of a form's timer as orders to its clock, step by step, with no
-// real time involved. A QTimer begins a new interval whenever it is started,
-// so any needless Start here would break the game's rhythm.
+// real time involved. This is the one table of them: the Qt runtime and the
+// fake both follow these orders. A clock begins a new interval whenever it is
+// started, so any needless Start here would break the game's rhythm.
 
-#include "host/qt/timer_rhythm.h"
+#include "host/timer_rhythm.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace wubrik::host::qt {
+namespace wubrik::host {
 namespace {
 
 using Clock = TimerRhythm::Clock;
@@ -103,4 +104,4 @@ TEST(TimerRhythm, ReportsWhatWasSet) {
 }
 
 }  // namespace
-}  // namespace wubrik::host::qt
+}  // namespace wubrik::host

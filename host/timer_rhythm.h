@@ -1,16 +1,17 @@
 #pragma once
 // The rules a form's timer keeps, turned into orders for a clock that, like
-// QTimer, begins a whole new interval each time it is started or given a new
-// period. The clock is only touched when the ticking really changes:
+// QTimer or the tests' virtual clock, begins a whole new interval each time it
+// is started. Every runtime's timers follow these orders, so the rules live
+// here alone. The clock is only touched when the ticking really changes:
 //  - switching on a timer that is on, or giving it the period it has, keeps
 //    its rhythm;
 //  - a period of 0 leaves the timer on but silent;
 //  - a new period on a ticking timer counts from its next tick: the interval
 //    under way finishes first;
 //  - off and on again starts a fresh interval.
-// No Qt here, so the rules are tested without waiting for real time.
+// No clock here, so the rules are tested without waiting for real time.
 
-namespace wubrik::host::qt {
+namespace wubrik::host {
 
 class TimerRhythm {
 public:
@@ -37,4 +38,4 @@ private:
     int clockPeriod_ = 0;
 };
 
-}  // namespace wubrik::host::qt
+}  // namespace wubrik::host

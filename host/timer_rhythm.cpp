@@ -1,6 +1,6 @@
-#include "host/qt/timer_rhythm.h"
+#include "host/timer_rhythm.h"
 
-namespace wubrik::host::qt {
+namespace wubrik::host {
 
 TimerRhythm::TimerRhythm(bool enabled, int periodMs)
     : enabled_(enabled), period_(periodMs), clockPeriod_(enabled && periodMs > 0 ? periodMs : 0) {}
@@ -32,4 +32,4 @@ TimerRhythm::Clock TimerRhythm::follow() {
     return wanted > 0 ? Clock::Start : Clock::Stop;
 }
 
-}  // namespace wubrik::host::qt
+}  // namespace wubrik::host
