@@ -4,12 +4,26 @@
 #include <QTimer>
 
 #include "game/form1.h"
+#include "host/program_layout.h"
 #include "host/qt/qt_runtime.h"
 #ifdef _WIN32
 #include "host/win/winmm_sound_player.h"
 #else
 #include "host/qt/sound/wave_player.h"
 #endif
+
+namespace {
+
+#ifdef WUBRIK_FILES_FROM_PROGRAM
+// Installed: the program's files where the build put them relative to it, the
+// record in each player's own data folder.
+constexpr auto kLayout = wubrik::host::ProgramLayout::system(WUBRIK_FILES_FROM_PROGRAM);
+#else
+// Portable: everything in the program's folder.
+constexpr auto kLayout = wubrik::host::ProgramLayout::portable();
+#endif
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -19,7 +33,7 @@ int main(int argc, char* argv[]) {
 #else
     wubrik::host::qt::WavePlayer sound;
 #endif
-    wubrik::host::qt::QtRuntime runtime(sound);
+    wubrik::host::qt::QtRuntime runtime(sound, kLayout);
     wubrik::game::Form1 form(runtime);
     form.show();
 #ifndef _WIN32

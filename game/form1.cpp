@@ -1,6 +1,7 @@
 #include "game/form1.h"
 
 #include "game/form1_description.h"
+#include "record/record_file.h"
 
 namespace wubrik::game {
 
@@ -29,6 +30,11 @@ void Form1::timerTick(host::TimerId timer) {
 
 std::filesystem::path Form1::programFile(std::string_view name) const {
     return runtime_.programFolder() / std::filesystem::path(name);
+}
+
+std::filesystem::path Form1::recordFile() const {
+    const std::filesystem::path folder = runtime_.recordFolder();
+    return folder.empty() ? folder : folder / std::filesystem::path(record::kRecordFileName);
 }
 
 }  // namespace wubrik::game

@@ -45,6 +45,9 @@ private:
     // Closes the window and opens it again: new elements, fields kept.
     void restart();
     std::filesystem::path programFile(std::string_view name) const;
+    // game.dat in the folder where the runtime keeps the player's record;
+    // empty when there is no such folder.
+    std::filesystem::path recordFile() const;
 
     host::Runtime& runtime_;
 };

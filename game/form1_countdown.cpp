@@ -16,6 +16,8 @@ namespace {
 constexpr std::string_view kTitle = "打字";
 constexpr std::string_view kGoOnQuestion = "时间到,是否继续?";
 constexpr std::string_view kNotSaved = "最高分未能保存：";
+// Only when the player has no home folder at all to keep the record in.
+constexpr std::string_view kNoRecordFolder = "no folder to keep game.dat in";
 
 }  // namespace
 
@@ -54,8 +56,10 @@ void Form1::saveRecordIfBeaten() {
     const auto thisGame = host::textToNumber(runtime_.text(Text4));
     const auto highScore = host::textToNumber(runtime_.text(Text1));
     if (!thisGame || !highScore || !(std::floor(*highScore) < std::floor(*thisGame))) return;
-    if (const auto failure =
-            record::writeRecord(programFile(record::kRecordFileName), score, player)) {
+    const std::filesystem::path file = recordFile();
+    const auto failure = file.empty() ? std::optional<std::string>(kNoRecordFolder)
+                                      : record::writeRecord(file, score, player);
+    if (failure) {
         runtime_.messageBox(std::string(kNotSaved) + *failure, host::MessageStyle::Exclamation,
                             kTitle);
     }

@@ -11,7 +11,7 @@ using namespace form1;
 // read leaves score and player as they were: 0 and empty at the first start,
 // the ended game's values after a restart.
 void Form1::load() {
-    if (auto stored = record::readRecord(programFile(record::kRecordFileName))) {
+    if (auto stored = record::readRecord(recordFile())) {
         score = stored->score;
         if (stored->player) player = *stored->player;
     }

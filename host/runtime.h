@@ -61,7 +61,13 @@ public:
     // The answer, or empty text on Cancel.
     virtual std::string inputBox(std::string_view prompt) = 0;
 
+    // The folder of the program's own read-only files (fire.wav): the
+    // program's folder when it is portable, its share/wubrik when installed.
     virtual std::filesystem::path programFolder() const = 0;
+    // The folder where the player's record (game.dat) is kept: the program's
+    // folder when it is portable, the player's own data folder when installed.
+    // It need not exist before the first save; empty when there is none.
+    virtual std::filesystem::path recordFolder() const = 0;
 
     // Stops the program at once: nothing after it runs and nothing is saved.
     [[noreturn]] virtual void end() = 0;

@@ -43,6 +43,7 @@ std::optional<StoredRecord> readRecord(const std::filesystem::path& file) {
 std::optional<std::string> writeRecord(const std::filesystem::path& file, std::int16_t score,
                                        std::string_view player) {
     try {
+        if (auto failure = makeFolders(file.parent_path())) return failure;
         return replaceFileContents(file, formatRecordLine(score, player));
     } catch (const std::exception& error) {
         return std::string("cannot write the record: ") + error.what();

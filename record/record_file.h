@@ -22,7 +22,8 @@ struct StoredRecord {
 std::optional<StoredRecord> readRecord(const std::filesystem::path& file);
 
 // Replaces the file as a whole: either the old record or the new one is on
-// disk afterwards, never a torn or empty file. Empty on success, else why not.
+// disk afterwards, never a torn or empty file. A missing folder is made first,
+// as on a player's first save. Empty on success, else why not.
 std::optional<std::string> writeRecord(const std::filesystem::path& file, std::int16_t score,
                                        std::string_view player);
 

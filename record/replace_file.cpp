@@ -15,6 +15,7 @@
 #include <limits>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -121,6 +122,14 @@ std::optional<std::string> replaceFileContentsOrFail(const std::filesystem::path
     return std::nullopt;
 }
 
+// One folder whose parent exists.
+std::optional<std::string> makeOneFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directory(folder, error);
+    if (error) return describe("cannot create", folder, error);
+    return std::nullopt;
+}
+
 #else
 
 std::error_code lastError() {
@@ -189,7 +198,34 @@ std::optional<std::string> replaceFileContentsOrFail(const std::filesystem::path
     return std::nullopt;
 }
 
+// Only its owner may look inside, as XDG asks of a user's data folders.
+constexpr mode_t kNewFolderMode = 0700;
+
+// One folder whose parent exists; an existing folder is fine.
+std::optional<std::string> makeOneFolder(const std::filesystem::path& folder) {
+    if (::mkdir(folder.c_str(), kNewFolderMode) == 0) {
+        syncFolderOf(folder);
+        return std::nullopt;
+    }
+    const std::error_code error = lastError();
+    std::error_code ignored;
+    if (error == std::errc::file_exists && std::filesystem::is_directory(folder, ignored)) {
+        return std::nullopt;
+    }
+    return describe("cannot create", folder, error);
+}
+
 #endif
+
+std::optional<std::string> makeFoldersOrFail(const std::filesystem::path& folder) {
+    std::error_code ignored;
+    if (folder.empty() || std::filesystem::is_directory(folder, ignored)) return std::nullopt;
+    const std::filesystem::path parent = folder.parent_path();
+    if (parent != folder) {
+        if (auto failure = makeFoldersOrFail(parent)) return failure;
+    }
+    return makeOneFolder(folder);
+}
 
 }  // namespace
 
@@ -197,6 +233,16 @@ std::filesystem::path temporaryPathFor(const std::filesystem::path& file) {
     std::filesystem::path temporary = file;
     temporary += kTemporarySuffix;
     return temporary;
+}
+
+std::optional<std::string> makeFolders(const std::filesystem::path& folder) {
+    try {
+        return makeFoldersOrFail(folder);
+    } catch (const std::exception& error) {
+        return std::string("cannot create ") + error.what();
+    } catch (...) {
+        return std::string("cannot create the folder");
+    }
 }
 
 std::optional<std::string> replaceFileContents(const std::filesystem::path& file,

@@ -15,6 +15,11 @@ namespace wubrik::record {
 std::optional<std::string> replaceFileContents(const std::filesystem::path& file,
                                                std::string_view bytes);
 
+// Makes folder and every folder missing above it; on POSIX systems each new
+// one is open to its owner only (0700). Empty on success, an existing folder
+// included, else a short reason.
+std::optional<std::string> makeFolders(const std::filesystem::path& folder);
+
 // The fixed name beside file that replaceFileContents writes first.
 std::filesystem::path temporaryPathFor(const std::filesystem::path& file);
 

@@ -38,7 +38,8 @@ private:
     QtRuntime& runtime_;
 };
 
-QtRuntime::QtRuntime(host::SoundPlayer& sound) : sound_(sound) {
+QtRuntime::QtRuntime(host::SoundPlayer& sound, host::ProgramLayout layout)
+    : sound_(sound), layout_(layout) {
     installSongSubstitutes();
     // The game window hides while it is rebuilt and boxes come and go meanwhile;
     // none of that may end the program, which ends only through end().
@@ -164,17 +165,24 @@ QWidget* QtRuntime::boxParent() const {
     return window_ && window_->isVisible() ? window_.get() : nullptr;
 }
 
-std::filesystem::path QtRuntime::programFolder() const {
-    if (programFolder_) return *programFolder_;
+const host::ProgramFolders& QtRuntime::folders() const {
+    if (folders_) return *folders_;
     const QString folder = QCoreApplication::applicationDirPath();
 #ifdef Q_OS_WIN
-    std::filesystem::path path(folder.toStdWString());
+    const std::filesystem::path program(folder.toStdWString());
 #else
-    std::filesystem::path path(QFile::encodeName(folder).toStdString());
+    const std::filesystem::path program(QFile::encodeName(folder).toStdString());
 #endif
-    // Without an application Qt cannot tell yet, and a later call may.
-    if (QCoreApplication::instance()) programFolder_ = path;
-    return path;
+    folders_ = host::programFolders(layout_, program, host::currentUserEnvironment());
+    return *folders_;
+}
+
+std::filesystem::path QtRuntime::programFolder() const {
+    return folders().files;
+}
+
+std::filesystem::path QtRuntime::recordFolder() const {
+    return folders().record;
 }
 
 void QtRuntime::end() {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/program_layout.h"
 #include "host/qt/window_listener.h"
 #include "host/random_source.h"
 #include "host/runtime.h"
@@ -29,8 +30,10 @@ class FormWindow;
 class QtRuntime final : public host::Runtime, private WindowListener {
 public:
     // Needs a QApplication. Sets application-wide font substitutions and stops
-    // Qt from quitting when the last window closes.
-    explicit QtRuntime(host::SoundPlayer& sound);
+    // Qt from quitting when the last window closes. The layout says where the
+    // program's files and the player's record are, seen from the program.
+    explicit QtRuntime(host::SoundPlayer& sound,
+                       host::ProgramLayout layout = host::ProgramLayout::portable());
     ~QtRuntime() override;
     QtRuntime(const QtRuntime&) = delete;
     QtRuntime& operator=(const QtRuntime&) = delete;
@@ -62,6 +65,7 @@ public:
     std::string inputBox(std::string_view prompt) override;
 
     std::filesystem::path programFolder() const override;
+    std::filesystem::path recordFolder() const override;
     [[noreturn]] void end() override;
     double random() override;
     void reseedRandom() override;
@@ -88,9 +92,12 @@ private:
 
     host::SoundPlayer& sound_;
     host::RandomSource random_;
+    const host::ProgramFolders& folders() const;
+
+    host::ProgramLayout layout_;
     // Asked for on every hit; the program does not move while it runs, and
     // finding it goes through the file system.
-    mutable std::optional<std::filesystem::path> programFolder_;
+    mutable std::optional<host::ProgramFolders> folders_;
     const host::FormDescription* form_ = nullptr;
     host::FormEvents* events_ = nullptr;
     std::unique_ptr<FormWindow> window_;

@@ -129,15 +129,35 @@ TEST_F(RecordFile, FailedReplaceRemovesTheTemporaryFile) {
     EXPECT_TRUE(fs::is_directory(record_));
 }
 
-// The writer makes no folders: the game's folder exists or the write fails.
-TEST_F(RecordFile, WriteIntoMissingFolderFailsAndCreatesNothing) {
-    const fs::path missingFolder = folder_ / "missing";
+// A first save makes the record's folder and the missing ones above it, each
+// open to its owner only, as XDG asks of a player's data folders.
+TEST_F(RecordFile, WriteIntoMissingFoldersMakesThem) {
+    const fs::path data = folder_ / "share";
+    const fs::path record = data / "wubrik" / kRecordFileName;
 
-    const std::optional<std::string> reason = writeRecord(missingFolder / kRecordFileName, 1, "A");
+    ASSERT_EQ(writeRecord(record, 250, "Ann"), std::nullopt);
+
+    EXPECT_EQ(bytesOf(record), "250,\"Ann\"\r\n");
+#ifndef _WIN32
+    for (const fs::path& made : {data, data / "wubrik"}) {
+        struct stat status {};
+        ASSERT_EQ(::stat(made.c_str(), &status), 0) << made;
+        EXPECT_EQ(status.st_mode & 0777, 0700u) << made;
+    }
+#endif
+}
+
+// A file where the record's folder should be: the write fails, says where, and
+// leaves that file as it was.
+TEST_F(RecordFile, WriteWhereAFileBlocksTheFolderFails) {
+    const fs::path blocker = folder_ / "wubrik";
+    putBytes(blocker, "mine");
+
+    const std::optional<std::string> reason = writeRecord(blocker / kRecordFileName, 1, "A");
 
     ASSERT_TRUE(reason.has_value());
-    EXPECT_FALSE(reason->empty());
-    EXPECT_FALSE(fs::exists(missingFolder));
+    EXPECT_NE(reason->find("wubrik"), std::string::npos) << *reason;
+    EXPECT_EQ(bytesOf(blocker), "mine");
 }
 
 struct RoundTripCase {

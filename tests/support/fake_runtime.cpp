@@ -29,7 +29,10 @@ std::string answerName(host::MessageAnswer answer) {
 }  // namespace
 
 FakeRuntime::FakeRuntime(std::filesystem::path programFolder)
-    : programFolder_(std::move(programFolder)) {}
+    : programFolder_(programFolder), recordFolder_(std::move(programFolder)) {}
+
+FakeRuntime::FakeRuntime(std::filesystem::path programFolder, std::filesystem::path recordFolder)
+    : programFolder_(std::move(programFolder)), recordFolder_(std::move(recordFolder)) {}
 
 void FakeRuntime::answerInput(std::string answer) {
     inputs_.push_back(std::move(answer));
@@ -329,6 +332,11 @@ std::string FakeRuntime::inputBox(std::string_view prompt) {
 std::filesystem::path FakeRuntime::programFolder() const {
     checkAlive("programFolder");
     return programFolder_;
+}
+
+std::filesystem::path FakeRuntime::recordFolder() const {
+    checkAlive("recordFolder");
+    return recordFolder_;
 }
 
 void FakeRuntime::end() {

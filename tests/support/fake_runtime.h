@@ -27,7 +27,10 @@ namespace wubrik::testing {
 
 class FakeRuntime final : public host::Runtime {
 public:
+    // The portable layout: the record is kept beside the program's files.
     explicit FakeRuntime(std::filesystem::path programFolder);
+    // The installed layout: the record is kept elsewhere (empty for nowhere).
+    FakeRuntime(std::filesystem::path programFolder, std::filesystem::path recordFolder);
 
     // Script.
     void answerInput(std::string answer);
@@ -78,6 +81,7 @@ public:
                                    std::string_view title) override;
     std::string inputBox(std::string_view prompt) override;
     std::filesystem::path programFolder() const override;
+    std::filesystem::path recordFolder() const override;
     [[noreturn]] void end() override;
     double random() override;
     void reseedRandom() override;
@@ -116,6 +120,7 @@ private:
     void logChange(host::ElementId id, std::string_view change);
 
     std::filesystem::path programFolder_;
+    std::filesystem::path recordFolder_;
     const host::FormDescription* form_ = nullptr;
     host::FormEvents* events_ = nullptr;
     bool open_ = false;
