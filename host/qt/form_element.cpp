@@ -80,13 +80,13 @@ QLabel* makePictureBox(const host::ElementDescription& description, QWidget& for
 
 TextBox* makeTextBox(const host::ElementDescription& description, QWidget& form,
                      bool takesKeysDirectly) {
-    auto* textBox = new TextBox(&form);
+    auto* textBox = new TextBox(
+        &form, takesKeysDirectly ? TextBox::Keys::Directly : TextBox::Keys::ThroughInputMethod);
     textBox->setWholeText(toQString(description.text));
     textBox->setFrame(description.border != host::Border::None);
     textBox->setAlignment(
         (description.alignment == host::TextAlignment::Right ? Qt::AlignRight : Qt::AlignLeft) |
         Qt::AlignVCenter);
-    textBox->setAttribute(Qt::WA_InputMethodEnabled, !takesKeysDirectly);
     return textBox;
 }
 

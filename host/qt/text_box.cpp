@@ -1,5 +1,6 @@
 #include "host/qt/text_box.h"
 
+#include <QInputMethodEvent>
 #include <algorithm>
 
 namespace wubrik::host::qt {
@@ -13,13 +14,30 @@ constexpr qsizetype kKeptShown = 256;
 
 }  // namespace
 
-TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
+TextBox::TextBox(QWidget* parent, Keys keys) : QLineEdit(parent), keys_(keys) {
+    setAttribute(Qt::WA_InputMethodEnabled, keys_ == Keys::ThroughInputMethod);
     connect(this, &QLineEdit::textChanged, this, [this] { holdApartTheStart(); });
 }
 
 void TextBox::setWholeText(const QString& text) {
     heldApart_.clear();
     setText(text);
+}
+
+QVariant TextBox::inputMethodQuery(Qt::InputMethodQuery query) const {
+    if (query == Qt::ImEnabled && keys_ == Keys::Directly) return false;
+    return QLineEdit::inputMethodQuery(query);
+}
+
+// What an input method sends a box that refused it is left over from a box
+// that took it (a prompt that closed half-way through a word): it was never
+// typed here.
+void TextBox::inputMethodEvent(QInputMethodEvent* event) {
+    if (keys_ == Keys::Directly) {
+        event->accept();
+        return;
+    }
+    QLineEdit::inputMethodEvent(event);
 }
 
 void TextBox::holdApartTheStart() {

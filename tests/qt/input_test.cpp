@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QInputDialog>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -19,6 +21,12 @@ namespace {
 using game::kForm1Elements;
 using host::ElementId;
 using namespace game::form1;
+
+bool takesInputMethod(QObject& object) {
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QCoreApplication::sendEvent(&object, &query);
+    return query.value(Qt::ImEnabled).toBool();
+}
 
 QPoint centreOf(const QWidget& widget) {
     return widget.geometry().center();
@@ -81,20 +89,38 @@ TEST_F(KeyPreview, ChineseCharacterArrivesAsItsCode) {
     EXPECT_EQ(runtime_.text(Text5), "中");
 }
 
-// Text5 takes letters straight from the keys: a Chinese input method left on
-// would swallow them. The name prompt keeps it, so names can be typed in Chinese.
-TEST_F(KeyPreview, TypingBoxTakesKeysNotAnInputMethod) {
+// An input method asks the focused box whether it takes its text, and a
+// Chinese one left on takes every key a box says yes to before the window
+// sees it. So every box of the game window says no, and drops what an input
+// method sends it all the same (left over from a prompt that closed half-way
+// through a word); the name prompt says yes, so names can be typed in Chinese.
+TEST_F(KeyPreview, BoxesRefuseInputMethodsThePromptTakesThem) {
     bool promptTakesInputMethod = false;
     player_.whenModal([&](QWidget& box) {
         auto* field = box.findChild<QLineEdit*>();
         ASSERT_NE(field, nullptr);
-        promptTakesInputMethod = field->testAttribute(Qt::WA_InputMethodEnabled);
+        promptTakesInputMethod = takesInputMethod(*field);
         enterText(QStringLiteral("Ann"))(box);
     });
     events_.onLoad = [&] { runtime_.inputBox("输入你的名字："); };
     open();
-    EXPECT_FALSE(widget(Text5).testAttribute(Qt::WA_InputMethodEnabled));
     EXPECT_TRUE(promptTakesInputMethod);
+    ASSERT_NE(QGuiApplication::focusObject(), nullptr);
+    EXPECT_FALSE(takesInputMethod(*QGuiApplication::focusObject()));
+    for (int i = 0; i < static_cast<int>(kForm1Elements.size()); ++i) {
+        if (kForm1Elements[i].kind != host::ElementKind::TextBox) continue;
+        SCOPED_TRACE(kForm1Elements[i].name);
+        QWidget& box = widget(ElementId{i});
+        EXPECT_FALSE(takesInputMethod(box));
+        const std::string before = runtime_.text(ElementId{i});
+        QInputMethodEvent preedit(QStringLiteral("zhang"), {});
+        QCoreApplication::sendEvent(&box, &preedit);
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral(u"张"));
+        QCoreApplication::sendEvent(&box, &commit);
+        EXPECT_EQ(runtime_.text(ElementId{i}), before);
+    }
+    EXPECT_EQ(events_.log, (std::vector<std::string>{"load"}));
 }
 
 // Typing into the name prompt is typing into the prompt, not into the game.
