@@ -6,17 +6,13 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "record/record_line.h"
 
 namespace wubrik::record {
 
 inline constexpr std::string_view kRecordFileName = "game.dat";
-
-// What a record line gave. A line with a score but no name gives no name.
-struct StoredRecord {
-    std::int16_t score = 0;
-    std::optional<std::string> player;
-    bool operator==(const StoredRecord&) const = default;
-};
 
 // Nothing when the file is missing, empty or damaged: the caller's fields stay.
 std::optional<StoredRecord> readRecord(const std::filesystem::path& file);

@@ -2,13 +2,19 @@
 // The record line as bytes, with no I/O: the heart of the file format.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "record/record_file.h"
-
 namespace wubrik::record {
+
+// What a record line gave. A line with a score but no name gives no name.
+struct StoredRecord {
+    std::int16_t score = 0;
+    std::optional<std::string> player;
+    bool operator==(const StoredRecord&) const = default;
+};
 
 // A record line is a score and a typed name, a few dozen bytes. The reader
 // takes in only this much of a file, however large it has grown, and the

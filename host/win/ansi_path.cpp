@@ -2,32 +2,12 @@
 
 #include <windows.h>
 
-#include <climits>
+#include "host/win/wide_text.h"
 
 namespace wubrik::host::win {
 
 std::optional<std::string> toAnsiPath(const std::filesystem::path& path) {
-    const std::wstring& wide = path.native();
-    if (wide.empty()) return std::string();
-    if (wide.size() > static_cast<std::size_t>(INT_MAX)) return std::nullopt;
-    const int size = static_cast<int>(wide.size());
-    // A system set to UTF-8 as its ANSI code page takes no best-fit flag nor a
-    // used-default flag; it reports broken UTF-16 as an error instead.
-    const UINT codePage = GetACP();
-    const bool utf8 = codePage == CP_UTF8;
-    const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-    BOOL usedDefault = FALSE;
-    BOOL* usedDefaultOut = utf8 ? nullptr : &usedDefault;
-    const int length = WideCharToMultiByte(codePage, flags, wide.data(), size, nullptr, 0, nullptr,
-                                           usedDefaultOut);
-    if (length <= 0 || usedDefault) return std::nullopt;
-    std::string ansi(static_cast<std::size_t>(length), '\0');
-    if (WideCharToMultiByte(codePage, flags, wide.data(), size, ansi.data(), length, nullptr,
-                            usedDefaultOut) != length ||
-        usedDefault) {
-        return std::nullopt;
-    }
-    return ansi;
+    return narrowText(path.native(), GetACP());
 }
 
 }  // namespace wubrik::host::win

@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "record/record_file.h"
+#include "record/record_line.h"
 
 namespace wubrik::record {
 
