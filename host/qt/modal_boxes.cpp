@@ -9,11 +9,6 @@
 namespace wubrik::host::qt {
 namespace {
 
-constexpr int kButtonBits = 0x07;
-constexpr int kIconBits = 0x70;
-constexpr int kCriticalIcon = 16;
-constexpr int kQuestionIcon = 32;
-
 QString boxLines(std::string_view text) {
     QString lines = toQString(text);
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -21,32 +16,29 @@ QString boxLines(std::string_view text) {
     return lines;
 }
 
-QMessageBox::Icon boxIcon(int style) {
-    switch (style & kIconBits) {
-        case kCriticalIcon:
-            return QMessageBox::Critical;
-        case kQuestionIcon:
-            return QMessageBox::Question;
-        case static_cast<int>(host::MessageStyle::Exclamation):
+QMessageBox::Icon boxIcon(host::MessageStyle style) {
+    switch (style) {
+        case host::MessageStyle::Exclamation:
             return QMessageBox::Warning;
-        case static_cast<int>(host::MessageStyle::Information):
+        case host::MessageStyle::Information:
             return QMessageBox::Information;
-        default:
+        case host::MessageStyle::Ok:
+        case host::MessageStyle::YesNo:
             return QMessageBox::NoIcon;
     }
+    return QMessageBox::NoIcon;
 }
 
 }  // namespace
 
 host::MessageAnswer showMessageBox(QWidget* parent, std::string_view text, host::MessageStyle style,
                                    std::string_view title) {
-    const int bits = static_cast<int>(style);
     QMessageBox box(parent);
     box.setWindowTitle(toQString(title));
     box.setTextFormat(Qt::PlainText);
     box.setText(boxLines(text));
-    box.setIcon(boxIcon(bits));
-    if ((bits & kButtonBits) == static_cast<int>(host::MessageStyle::YesNo)) {
+    box.setIcon(boxIcon(style));
+    if (style == host::MessageStyle::YesNo) {
         QPushButton* yes = box.addButton(QMessageBox::Yes);
         QPushButton* no = box.addButton(QMessageBox::No);
         box.setDefaultButton(yes);
