@@ -88,7 +88,8 @@ const RecordCase kRecordCases[] = {
     {"no hit compares nothing", "-10,\"Bo\"\r\n", 0, "-10,\"Bo\"\r\n"},
 };
 
-TEST_F(CountdownTest, BetterScoreBecomesTheRecord) {
+// Each case in a session of its own, with its own game.dat.
+TEST(RecordAtTheEnd, BetterScoreBecomesTheRecord) {
     for (const auto& c : kRecordCases) {
         SCOPED_TRACE(c.name);
         GameSession session;

@@ -1,7 +1,13 @@
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "tests/game/game_fixture.h"
 
 namespace wubrik::testing {
 namespace {
+
+using namespace std::string_literals;
 
 class MenuTest : public GameTest {
 protected:
@@ -27,36 +33,64 @@ TEST_F(MenuTest, InstructionsShowEightLinesWithTheirSpaces) {
 }
 
 struct TimeLimitCase {
-    const char* name;
-    std::vector<const char*> answers;  // one per use of the command, in order
+    std::string name;
+    std::vector<std::string> answers;  // one per use of the command, in order
     std::int32_t minutes;
     std::int32_t seconds;
-    const char* shown;
+    const char* shown;  // Label11
 };
 
-// The time command's three steps, each skipped whole when it cannot be done.
+// The time command's three steps, each skipped whole when it cannot be done:
+// every answer a player may give gets what the conversion rules give it
+// (blanks, sign, digits, fraction, exponent; halves to even; nothing outside
+// 32 bits), a failed one keeps the limit before it, and a product past 32 bits
+// keeps the seconds.
 const TimeLimitCase kTimeLimitCases[] = {
-    // name                          answers                     min        sec        shown
+    // name                          answers                      min          sec          shown
     {"cancel before any limit", {""}, 0, 0, "0"},
     {"two minutes", {"2"}, 2, 120, "120"},
     {"cancel keeps two minutes", {"2", ""}, 2, 120, "120"},
     {"no number keeps the limit", {"2", "ten"}, 2, 120, "120"},
+    {"blank is no number", {"2", " "}, 2, 120, "120"},
+    {"blanks around", {"2", " 3\t"}, 3, 180, "180"},
+    {"plus sign", {"2", "+7"}, 7, 420, "420"},
+    {"exponent", {"2", "1e3"}, 1000, 60000, "60000"},
+    {"fraction and exponent", {"2", "1.5e1"}, 15, 900, "900"},
+    {"underflow is zero", {"2", "1e-400"}, 0, 0, "0"},
+    {"minus zero", {"2", "-0"}, 0, 0, "0"},
+    {"0.5 rounds to even", {"2", "0.5"}, 0, 0, "0"},
     {"1.5 rounds to even", {"1.5"}, 2, 120, "120"},
     {"2.5 rounds to even", {"2.5"}, 2, 120, "120"},
+    {"decimal comma", {"2", "1,5"}, 2, 120, "120"},
+    {"hexadecimal", {"2", "0x10"}, 2, 120, "120"},
+    {"NaN", {"2", "NaN"}, 2, 120, "120"},
+    {"inf", {"2", "inf"}, 2, 120, "120"},
+    {"minus infinity", {"2", "-Infinity"}, 2, 120, "120"},
+    {"full-width 2", {"2", "\xEF\xBC\x92"}, 2, 120, "120"},
+    {"full-width 10", {"2", "\xEF\xBC\x91\xEF\xBC\x90"}, 2, 120, "120"},
+    {"nul after a digit", {"2", "1\0"s}, 2, 120, "120"},
+    {"ten thousand nines", {"2", std::string(10'000, '9')}, 2, 120, "120"},
+    {"nines after the point", {"2", "0." + std::string(10'000, '9')}, 1, 60, "60"},
     {"minus one", {"-1"}, -1, -60, "-60"},
     {"largest that fits", {"35791394"}, 35791394, 2147483640, "2147483640"},
+    {"lowest that fits", {"2", "-35791394"}, -35791394, -2147483640, "-2147483640"},
     {"product too large", {"2", "35791395"}, 35791395, 120, "120"},
+    {"product too small", {"2", "-35791395"}, -35791395, 120, "120"},
+    {"a billion minutes", {"2", "1e9"}, 1'000'000'000, 120, "120"},
     {"beyond 32 bits", {"2", "2147483648"}, 2, 120, "120"},
+    {"beyond 32 bits by exponent", {"2", "3e9"}, 2, 120, "120"},
 };
 
-TEST_F(MenuTest, TimeLimitTable) {
+// Each case in a session of its own, from the start.
+TEST(TimeCommand, EachAnswerGetsTheConversionRulesOutcome) {
     for (const auto& c : kTimeLimitCases) {
         SCOPED_TRACE(c.name);
         GameSession session;
         session.start();
-        for (const char* answer : c.answers) session.setTimeLimit(answer);
+        for (const std::string& answer : c.answers) session.setTimeLimit(answer);
         EXPECT_EQ(session.runtime.logWithout({Label11}).back(),
-                  "input 输入练习时间(分钟): -> " + std::string(c.answers.back()));
+                  "input 输入练习时间(分钟): -> " + c.answers.back());
+        EXPECT_EQ(session.runtime.unansweredInputs(), 0u);
         EXPECT_EQ(session.form.minutes, c.minutes);
         EXPECT_EQ(session.form.seconds, c.seconds);
         EXPECT_EQ(session.runtime.text(Label11), c.shown);

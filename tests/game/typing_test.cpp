@@ -116,8 +116,9 @@ TEST_F(TypingTest, HiddenNewLetterIsHittable) {
     EXPECT_TRUE(runtime.timerEnabled(Timer2));
 }
 
-// Esc ends at once, playing or paused, and writes no record.
-TEST_F(TypingTest, EscEndsAtOnceWithoutARecord) {
+// Esc ends at once, playing or paused, and writes no record; each case in a
+// session of its own.
+TEST(EscKey, EndsAtOnceWithoutARecord) {
     for (const char* before : {"q", "q\r"}) {
         SCOPED_TRACE(before);
         GameSession session;
