@@ -1,5 +1,6 @@
 // Renders Wubrik's pictures: the night skyline backdrop, the right-click banner and the
-// application icons (two indexed PNGs plus a Windows .ico holding both sizes).
+// application icons (two indexed PNGs plus a Windows .ico holding both sizes, and the larger
+// sizes a desktop's menus and launchers ask for).
 //
 // Usage: make_pictures <output-folder> [path-to-uming.ttc]
 // Needs a Qt platform plugin for fonts; QT_QPA_PLATFORM=offscreen works everywhere.
@@ -529,11 +530,11 @@ void paintFigure(QPainter& p, double outline) {
     p.drawEllipse(QPointF(16.0, 7.6), 6.6, 6.6);
 }
 
-// Averages each supersample block (premultiplied), then makes the edge either fully opaque or
-// fully transparent, as classic 256-colour icons are.
-QImage downsample(const QImage& big, int size) {
+// Averages each supersample block (premultiplied). With hardEdge the edge becomes either fully
+// opaque or fully transparent, as classic 256-colour icons are; without, it keeps its soft alpha.
+QImage downsample(const QImage& big, int size, bool hardEdge = true) {
     QImage small(size, size, QImage::Format_ARGB32);
-    const int n = kIconSupersample;
+    const int n = big.width() / size;
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             double r = 0, g = 0, b = 0, a = 0;
@@ -544,11 +545,13 @@ QImage downsample(const QImage& big, int size) {
                     r += qRed(px), g += qGreen(px), b += qBlue(px), a += qAlpha(px);
                 }
             }
-            if (a < 0.5 * 255 * n * n) {
+            if (a == 0 || (hardEdge && a < 0.5 * 255 * n * n)) {
                 small.setPixel(x, y, qRgba(0, 0, 0, 0));
             } else {
-                small.setPixel(x, y,
-                               qRgb(toByte(r * 255 / a), toByte(g * 255 / a), toByte(b * 255 / a)));
+                const int alpha = hardEdge ? 255 : toByte(a / (n * n));
+                small.setPixel(
+                    x, y,
+                    qRgba(toByte(r * 255 / a), toByte(g * 255 / a), toByte(b * 255 / a), alpha));
             }
         }
     }
@@ -591,17 +594,25 @@ QImage toIndexed(const QImage& argb) {
     return {};
 }
 
-QImage makeIcon32() {
-    constexpr int kSize = 32;
-    QImage big(kSize * kIconSupersample, kSize * kIconSupersample,
+QImage paintFigureAt(int size, double outline) {
+    QImage big(size * kIconSupersample, size * kIconSupersample,
                QImage::Format_ARGB32_Premultiplied);
     big.fill(Qt::transparent);
-    {
-        QPainter p(&big);
-        p.scale(kIconSupersample, kIconSupersample);
-        paintFigure(p, 1.1);
-    }
-    return toIndexed(downsample(big, kSize));
+    QPainter p(&big);
+    p.scale(double(size) * kIconSupersample / 32, double(size) * kIconSupersample / 32);
+    paintFigure(p, outline);
+    return big;
+}
+
+QImage makeIcon32() {
+    return toIndexed(downsample(paintFigureAt(32, 1.1), 32));
+}
+
+// The desktop's larger sizes: the same figure with true-colour soft edges, and an outline that
+// thins a little as the icon grows so that it stays a line rather than a border.
+QImage makeLargeIcon(int size) {
+    const double outline = size >= 128 ? 0.7 : 0.9;
+    return downsample(paintFigureAt(size, outline), size, false);
 }
 
 // At 16 x 16 a smooth drawing turns to mush, so the small icon is drawn pixel by pixel.
@@ -746,5 +757,8 @@ int main(int argc, char* argv[]) {
     ok = saveImage(icon16, outDir + "icon16.png") && ok;
     ok = saveImage(icon32, outDir + "icon32.png") && ok;
     ok = writeIco(outDir + "wubrik.ico", {icon16, icon32}) && ok;
+    for (const int size : {48, 64, 128, 256}) {
+        ok = saveImage(makeLargeIcon(size), outDir + QStringLiteral("icon%1.png").arg(size)) && ok;
+    }
     return ok ? 0 : 1;
 }
