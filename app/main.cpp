@@ -27,6 +27,8 @@ constexpr auto kLayout = wubrik::host::ProgramLayout::portable();
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    // Lets the desktop match the window to the menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(WUBRIK_APP_ID));
 #ifdef _WIN32
     // On Windows the shot goes through winmm, with no Qt Multimedia behind it.
     wubrik::host::win::WinmmSoundPlayer sound;

@@ -25,6 +25,14 @@ WUBRIK_TEST_PACKAGES=(
     g++-mingw-w64-x86-64-posix wine64
 )
 
+# What the package test needs on top of the game's build: Debian's and
+# freedesktop.org's judges of a package, the manual's reader, and the
+# end-to-end tools that play the installed program.
+WUBRIK_PACKAGE_TEST_PACKAGES=(
+    dpkg-dev lintian desktop-file-utils appstream man-db binutils
+    xvfb xdotool x11-utils imagemagick dbus at-spi2-core python3-pyatspi
+)
+
 # Installs the packages that are not installed yet: with apt-get when run as
 # root, else it prints the one line to run and stops.
 wubrik_install() {

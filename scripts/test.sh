@@ -5,13 +5,16 @@
 #    the real program under an X server of its own;
 #  - sanitizers: the plain C++ layers under ASan and UBSan, and a short run of
 #    each fuzzer;
-#  - windows: the plain C++ layers cross-built for Windows and run under Wine.
+#  - windows: the plain C++ layers cross-built for Windows and run under Wine;
+#  - package: the Debian package built, judged by lintian and the desktop's
+#    validators, installed with apt-get, played by an ordinary user, removed.
 # Every step runs even when one before it fails; the summary at the end counts
 # them all, and the exit status is non-zero if anything failed.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-wubrik_install "${WUBRIK_PLAY_PACKAGES[@]}" "${WUBRIK_TEST_PACKAGES[@]}" || exit 1
+wubrik_install "${WUBRIK_PLAY_PACKAGES[@]}" "${WUBRIK_TEST_PACKAGES[@]}" \
+    "${WUBRIK_PACKAGE_TEST_PACKAGES[@]}" || exit 1
 
 # The end-to-end tests take the keyboard focus and start window managers: they
 # get an X server of their own, even where a desktop is running.
@@ -60,6 +63,7 @@ native() {
 step native native
 step sanitizers bash "$WUBRIK_ROOT/scripts/test-sanitizers.sh"
 step windows bash "$WUBRIK_ROOT/scripts/test-windows.sh"
+step package bash "$WUBRIK_ROOT/scripts/test-package.sh"
 
 echo
 echo "== summary"

@@ -1,7 +1,8 @@
 """Drives the real wubrik under an X server as a player would: xdotool for
 keys and the mouse, the accessibility bus (AT-SPI) to read what the window
 shows. Each test runs the program from a folder of its own, so the record it
-writes is the test's alone."""
+writes is the test's alone; or, given --installed, runs an installed program
+where it is, whose record is in the player's data folder."""
 
 import os
 import shutil
@@ -41,13 +42,21 @@ def xdotool(*args):
 class Game:
     """One run of the program, from a fresh program folder."""
 
-    def __init__(self, built_program, folder=None):
-        self.folder = folder or tempfile.mkdtemp(prefix="wubrik-e2e-")
-        self.program = os.path.join(self.folder, "wubrik")
-        if not os.path.exists(self.program):
-            shutil.copy2(built_program, self.program)
-            sound = os.path.join(os.path.dirname(built_program), "fire.wav")
-            shutil.copy2(sound, os.path.join(self.folder, "fire.wav"))
+    def __init__(self, built_program, folder=None, installed=False):
+        if installed:
+            # The installed program is run where it is; its record is the
+            # player's, in their data folder.
+            self.program = built_program
+            self.folder = None
+            self.record_folder = os.path.join(data_home(), "wubrik")
+        else:
+            self.folder = folder or tempfile.mkdtemp(prefix="wubrik-e2e-")
+            self.program = os.path.join(self.folder, "wubrik")
+            self.record_folder = self.folder
+            if not os.path.exists(self.program):
+                shutil.copy2(built_program, self.program)
+                sound = os.path.join(os.path.dirname(built_program), "fire.wav")
+                shutil.copy2(sound, os.path.join(self.folder, "fire.wav"))
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
         env.pop("QT_QPA_PLATFORM", None)
         self.process = subprocess.Popen([self.program], env=env)
@@ -221,7 +230,7 @@ class Game:
             raise Failure("the program did not end")
 
     def record_bytes(self):
-        path = os.path.join(self.folder, "game.dat")
+        path = os.path.join(self.record_folder, "game.dat")
         if not os.path.exists(path):
             return None
         with open(path, "rb") as f:
@@ -231,8 +240,17 @@ class Game:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
-        if remove_folder:
+        if remove_folder and self.folder:
             shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def data_home():
+    """The player's data folder by the XDG rule, which the program follows:
+    $XDG_DATA_HOME when absolute, else ~/.local/share."""
+    value = os.environ.get("XDG_DATA_HOME", "")
+    if os.path.isabs(value):
+        return value
+    return os.path.join(os.path.expanduser("~"), ".local", "share")
 
 
 def _walk(node):
@@ -249,9 +267,13 @@ def _text_of(node):
 
 
 def run(main):
-    """Runs a test's main with the program given on the command line."""
+    """Runs a test's main with the program given on the command line; with
+    --installed after it, main is told to run that program as installed."""
     try:
-        main(sys.argv[1])
+        if sys.argv[2:] == ["--installed"]:
+            main(sys.argv[1], installed=True)
+        else:
+            main(sys.argv[1])
     except Failure as failure:
         print(f"FAILED: {failure}")
         sys.exit(1)

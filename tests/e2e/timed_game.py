@@ -1,7 +1,9 @@
 """A whole timed game in the real program: a one-minute limit from the menu,
 a few hits, the time running out, No; the record is then on disk in code page
-936 with CR LF, and the next start shows it."""
+936 with CR LF, and the next start shows it. Installed, the record is in the
+player's data folder, alone there."""
 
+import os
 import time
 
 from driver import Failure, Game, run, wait_for, xdotool
@@ -19,8 +21,8 @@ def countdown(game):
     return element["text"] if element else None
 
 
-def main(program):
-    game = Game(program)
+def main(program, installed=False):
+    game = Game(program, installed=installed)
     try:
         game.answer_input("张三")
         game.form()
@@ -48,10 +50,12 @@ def main(program):
         expected = f"{HITS * 10},\"".encode() + "张三".encode("cp936") + b"\"\r\n"
         if game.record_bytes() != expected:
             raise Failure(f"game.dat holds {game.record_bytes()!r}, not {expected!r}")
+        if installed and os.listdir(game.record_folder) != ["game.dat"]:
+            raise Failure(f"the record's folder holds {os.listdir(game.record_folder)}")
     finally:
         game.close(remove_folder=False)
 
-    again = Game(program, folder=game.folder)
+    again = Game(program, folder=game.folder, installed=installed)
     try:
         again.answer_input("Ann")
         wait_for("the new record in Text1", lambda: again.text_box(*TEXT1) == str(HITS * 10))
