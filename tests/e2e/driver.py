@@ -78,8 +78,10 @@ class Game:
 
     def x_window(self, title, timeout=10.0):
         def find():
+            # --all: xdotool's conditions are otherwise alternatives, and the
+            # window of another program with this title would do.
             result = subprocess.run(
-                ["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
+                ["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.process.pid),
                  "--name", f"^{title}$"], capture_output=True, text=True)
             # xdotool's pattern also matches the class ("wubrik") and ignores
             # case, so the exact title is checked here.
