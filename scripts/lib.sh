@@ -26,10 +26,11 @@ WUBRIK_TEST_PACKAGES=(
 )
 
 # What the package test needs on top of the game's build: Debian's and
-# freedesktop.org's judges of a package, the manual's reader, and the
-# end-to-end tools that play the installed program.
+# freedesktop.org's judges of a package, the manual's reader, what the package
+# depends on by name, and the end-to-end tools that play the installed program.
 WUBRIK_PACKAGE_TEST_PACKAGES=(
     dpkg-dev lintian desktop-file-utils appstream man-db binutils
+    qt6-translations-l10n
     xvfb xdotool x11-utils imagemagick dbus at-spi2-core python3-pyatspi
 )
 
