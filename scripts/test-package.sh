@@ -80,6 +80,13 @@ no_run_path() {
     ! readelf -d /usr/games/wubrik | grep -qE 'RPATH|RUNPATH'
 }
 check "the installed program has no run path" no_run_path
+# The program looks for its files by the relative path compiled into it.
+sound_where_the_program_looks() {
+    local relative
+    relative=$(strings /usr/games/wubrik | grep -xE '(\.\./)+share/wubrik') &&
+        cmp -s "$WUBRIK_ROOT/assets/fire.wav" "/usr/games/$relative/fire.wav"
+}
+check "fire.wav is where the installed program looks for it" sound_where_the_program_looks
 icons_at_every_size() {
     local size
     for size in 16 32 48 64 128 256; do
