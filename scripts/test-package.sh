@@ -49,6 +49,20 @@ fi
 deb=$(echo "$build"/wubrik_*_*.deb)
 echo "Built $(basename "$deb"): $(stat -c %s "$deb") bytes"
 
+# The prefix is chosen at install time: any prefix gets the same tree, with
+# nothing at its root but games/ and share/.
+relocates_to_any_prefix() {
+    local prefix
+    prefix=$(mktemp -d /tmp/wubrik-prefix.XXXXXX)
+    cmake --install "$build" --prefix "$prefix" >/dev/null &&
+        [ "$(ls "$prefix")" = "$(printf 'games\nshare')" ] &&
+        [ -x "$prefix/games/wubrik" ] && [ -f "$prefix/share/wubrik/fire.wav" ]
+    local status=$?
+    rm -rf "$prefix"
+    return $status
+}
+check "cmake --install lays out the same tree under any prefix" relocates_to_any_prefix
+
 # Errors and warnings fail; the informational tags are listed only.
 lintian_is_clean() {
     lintian --fail-on error,warning --pedantic --display-info "$deb" 2>/dev/null |
