@@ -3,23 +3,25 @@
 
 WUBRIK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# What the game needs to build and run.
+# What the game needs to build and run; Qt's translations and the C library's
+# messages give the boxes' buttons and the reasons in the player's language.
 WUBRIK_PLAY_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-multimedia-dev libsndfile1-dev libxcb1-dev
-    fonts-arphic-uming
+    fonts-arphic-uming qt6-translations-l10n libc-l10n
 )
 
 # What every test needs on top: the test framework, an X server, the tools
 # that drive it and the accessibility bus that reads it, a sound server to
 # record from, the sanitizers' runtime, and the Windows cross compiler and Wine.
+# locales generates the Chinese locale the tests play in (wubrik_locale).
 # The window managers (of two families) and the terminal make a player's desktop
 # for the end-to-end tests (tests/e2e/desktop.py).
 WUBRIK_TEST_PACKAGES=(
     libgtest-dev googletest
     xvfb xdotool x11-utils imagemagick
     dbus at-spi2-core python3-pyatspi
-    openbox icewm xterm
+    openbox icewm xterm locales
     pulseaudio pulseaudio-utils
     clang libclang-rt-14-dev
     g++-mingw-w64-x86-64-posix wine64
@@ -54,6 +56,25 @@ wubrik_install() {
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -q >/dev/null
     apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# Makes sure a locale such as zh_CN.UTF-8 exists, generating it with Debian's
+# locale-gen when it does not: as root it adds it to /etc/locale.gen, else it
+# prints what to run and stops.
+wubrik_locale() {
+    local name=$1
+    local charset=${name#*.}
+    local listed=${name%.*}.$(tr -d '-' <<<"${charset,,}")
+    locale -a 2>/dev/null | grep -qx "$listed" && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "The locale $name is missing. Generate it with:" >&2
+        echo "  echo '$name $charset' | sudo tee -a /etc/locale.gen && sudo locale-gen" >&2
+        exit 1
+    fi
+    echo "Generating the locale $name"
+    grep -qx "$name $charset" /etc/locale.gen 2>/dev/null || echo "$name $charset" >>/etc/locale.gen
+    locale-gen >/dev/null
+    locale -a 2>/dev/null | grep -qx "$listed" || { echo "locale-gen made no $name" >&2; exit 1; }
 }
 
 # Commands to run when the script ends, however it ends: a normal exit, a

@@ -15,6 +15,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 wubrik_install "${WUBRIK_PLAY_PACKAGES[@]}" "${WUBRIK_TEST_PACKAGES[@]}" \
     "${WUBRIK_PACKAGE_TEST_PACKAGES[@]}" || exit 1
+# The boxes and the record's failure reasons are tested in Chinese too.
+wubrik_locale zh_CN.UTF-8 || exit 1
 
 # The end-to-end tests take the keyboard focus and start window managers: they
 # get an X server of their own, even where a desktop is running.

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <utility>
 
 #include "host/qt/fonts.h"
@@ -17,6 +18,7 @@
 #include "host/qt/popup_menu.h"
 #include "host/qt/text.h"
 #include "host/qt/time_of_day.h"
+#include "host/stray_key_guard.h"
 
 namespace wubrik::host::qt {
 
@@ -53,6 +55,8 @@ void QtRuntime::show(const host::FormDescription& form, host::FormEvents& events
     form_ = &form;
     events_ = &events;
     window_ = std::make_unique<FormWindow>(form, static_cast<WindowListener&>(*this));
+    // The boxes, the name prompt before the window shows included, take it from here.
+    QApplication::setWindowIcon(window_->windowIcon());
     const FormWindow* built = window_.get();
     events.load();
     // load() may have closed the window or opened another one.
@@ -145,24 +149,38 @@ void QtRuntime::popupMenu(host::MenuId menu) {
         ModalScope modal(*this);
         chosen = choosePopupEntry(form_->menu, menu, QCursor::pos(), window_.get());
     }
+    takeBackFocus();
     if (chosen) postMenuClick(*chosen);
 }
 
 host::MessageAnswer QtRuntime::messageBox(std::string_view text, host::MessageStyle style,
                                           std::string_view title) {
     ModalScope modal(*this);
-    return showMessageBox(boxParent(), text, style, title);
+    // A box that comes with a tick, not from anything the player did, finds
+    // the player's hands on the keys.
+    const auto guard = inTimerTick_ ? std::make_optional(host::kStrayKeyGuard) : std::nullopt;
+    const auto answer = showMessageBox(boxParent(), text, style, title, guard);
+    takeBackFocus();
+    return answer;
 }
 
 std::string QtRuntime::inputBox(std::string_view prompt) {
     ModalScope modal(*this);
     const QString title = form_ ? toQString(form_->applicationTitle) : QString();
     const auto answer = askForText(boxParent(), prompt, title);
+    takeBackFocus();
     return answer ? toUtf8(*answer) : std::string();
 }
 
 QWidget* QtRuntime::boxParent() const {
     return window_ && window_->isVisible() ? window_.get() : nullptr;
+}
+
+// The window manager may hand the keyboard to another program's window when
+// a box closes; the game asks for it back at once, before the player's next
+// key. Qt gives it to the element that had it.
+void QtRuntime::takeBackFocus() {
+    if (window_ && window_->isVisible()) window_->activateWindow();
 }
 
 const host::ProgramFolders& QtRuntime::folders() const {
@@ -223,7 +241,11 @@ void QtRuntime::surfacePressed(int button) {
 }
 
 void QtRuntime::timerTicked(host::TimerId timer) {
-    deliver([&] { events_->timerTick(timer); });
+    deliver([&] {
+        const bool outer = std::exchange(inTimerTick_, true);
+        events_->timerTick(timer);
+        inTimerTick_ = outer;
+    });
 }
 
 void QtRuntime::closeRequested() {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/program_layout.h"
+#include "host/qt/qt_translations.h"
 #include "host/qt/window_listener.h"
 #include "host/random_source.h"
 #include "host/runtime.h"
@@ -29,8 +30,9 @@ class FormWindow;
 
 class QtRuntime final : public host::Runtime, private WindowListener {
 public:
-    // Needs a QApplication. Sets application-wide font substitutions and stops
-    // Qt from quitting when the last window closes. The layout says where the
+    // Needs a QApplication. Sets application-wide font substitutions, loads
+    // Qt's translations for the system's locale and stops Qt from quitting
+    // when the last window closes. Every box carries the form's icon. The layout says where the
     // program's files and the player's record are, seen from the program.
     explicit QtRuntime(host::SoundPlayer& sound,
                        host::ProgramLayout layout = host::ProgramLayout::portable());
@@ -89,8 +91,10 @@ private:
     FormTimer* timer(host::TimerId id) const;
     // Boxes sit over the window once it shows; before that, on their own.
     QWidget* boxParent() const;
+    void takeBackFocus();
 
     host::SoundPlayer& sound_;
+    QtTranslations translations_{QLocale::system()};
     host::RandomSource random_;
     const host::ProgramFolders& folders() const;
 
@@ -102,6 +106,7 @@ private:
     host::FormEvents* events_ = nullptr;
     std::unique_ptr<FormWindow> window_;
     int modalDepth_ = 0;
+    bool inTimerTick_ = false;                  // boxes shown meanwhile guard against stray keys
     std::vector<host::MenuId> heldMenuClicks_;  // chosen while another box was open
     QObject postbox_;                           // receives the queued menu clicks
 };

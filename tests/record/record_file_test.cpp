@@ -12,6 +12,8 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+
+#include <clocale>
 #endif
 
 #include "tests/record/print_record.h"
@@ -115,6 +117,23 @@ TEST_F(RecordFile, FailedWriteKeepsTheOldRecord) {
     EXPECT_EQ(bytesOf(record_), oldBytes);
     EXPECT_TRUE(fs::is_directory(temporary_));
 }
+
+#ifndef _WIN32
+// The reason is in the player's language where the C library has it: under a
+// Chinese locale, glibc's own words for a folder in the way.
+TEST_F(RecordFile, FailureReasonIsInThePlayersLanguage) {
+    fs::create_directory(temporary_);
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "zh_CN.UTF-8")) {
+        GTEST_SKIP() << "no zh_CN.UTF-8 locale here (scripts/test.sh makes one)";
+    }
+    const std::optional<std::string> reason = writeRecord(record_, 1, "A");
+    std::setlocale(LC_ALL, before.c_str());
+
+    ASSERT_TRUE(reason.has_value());
+    EXPECT_NE(reason->find("是一个目录"), std::string::npos) << *reason;
+}
+#endif
 
 // A write that fails at the rename, here onto a folder, still cleans up the
 // temporary file it made.
