@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
 
 #include "game/form1.h"
 #include "host/program_layout.h"
+#include "host/qt/display_check.h"
 #include "host/qt/qt_runtime.h"
 #ifdef _WIN32
 #include "host/win/winmm_sound_player.h"
@@ -26,6 +30,10 @@ constexpr auto kLayout = wubrik::host::ProgramLayout::portable();
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (const auto problem = wubrik::host::qt::unreachableDisplay()) {
+        std::cerr << std::filesystem::path(argv[0]).filename().string() << ": " << *problem << '\n';
+        return EXIT_FAILURE;
+    }
     QApplication application(argc, argv);
     // Lets the desktop match the window to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(WUBRIK_APP_ID));
