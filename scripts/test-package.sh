@@ -132,7 +132,7 @@ rm -rf "$home/.local/share/wubrik"
 scripts=$(mktemp -d /tmp/wubrik-package-e2e.XXXXXX)
 wubrik_at_exit "rm -rf $scripts"
 cp "$WUBRIK_ROOT/tests/e2e/run.sh" "$WUBRIK_ROOT/tests/e2e/driver.py" \
-    "$WUBRIK_ROOT/tests/e2e/timed_game.py" "$scripts/"
+    "$WUBRIK_ROOT/tests/e2e/timed_game.py" "$WUBRIK_ROOT/scripts/lib.sh" "$scripts/"
 chmod -R a+rX "$scripts"
 as_player() {
     runuser -u "$player" -- env -i HOME="$home" USER="$player" LOGNAME="$player" \

@@ -86,7 +86,7 @@ class Desktop:
             if self.other_program:
                 self._start(["xterm", "-class", OTHER_PROGRAM_CLASS, "-geometry", "80x24+40+40"],
                             env)
-                self.other_window = self._wait_for_other_window()
+                self.other_window = int(self._wait_for_other_window())
         except BaseException:
             self.__exit__(None, None, None)
             raise
@@ -128,6 +128,37 @@ class Desktop:
             return bool(found)
         _wait("the other program's window", mapped, 10)
         return found[0]
+
+
+# --- what the window manager says ------------------------------------------
+
+def _window_ids(text):
+    return [int(word.rstrip(","), 16) for word in text.split() if word.startswith("0x")]
+
+
+def active_window():
+    """The window the manager calls active (_NET_ACTIVE_WINDOW), or None."""
+    ids = _window_ids(_root_property("_NET_ACTIVE_WINDOW") or "")
+    return ids[0] if ids and ids[0] else None
+
+
+def window_name(window):
+    result = subprocess.run(["xdotool", "getwindowname", str(window)], capture_output=True,
+                            text=True)
+    return result.stdout.strip() if result.returncode == 0 else None
+
+
+def transient_for(window):
+    """The window this one is a box of (WM_TRANSIENT_FOR), or None."""
+    result = subprocess.run(["xprop", "-id", str(window), "WM_TRANSIENT_FOR"],
+                            capture_output=True, text=True)
+    ids = _window_ids(result.stdout)
+    return ids[0] if ids else None
+
+
+def stacking():
+    """The managed windows from the bottom up (_NET_CLIENT_LIST_STACKING)."""
+    return _window_ids(_root_property("_NET_CLIENT_LIST_STACKING") or "")
 
 
 def main(argv):

@@ -1,0 +1,215 @@
+"""On a player's desktop, a window manager with a terminal open beside the
+game, the keyboard comes back to the game after every box and after the popup
+menu. The test never places the focus itself: it types into whatever window
+has it, as a player does, and a hit in the score shows where the keys went.
+
+One timed game from start to end: the name prompt, a hit, the popup menu
+dismissed, a hit, the instructions, a hit, the time prompt (one minute), a
+hit; then keys typed on through the end of the game, which answer neither
+the failed-save box (a folder stands where the record's temporary file goes)
+nor the question after it; OK and Yes typed once the guard is over; the name
+prompt again and a hit in the new game. Each box must be the active window,
+a box of the game window (transient for it) and above it, with the other
+program's window below both. The boxes' standard buttons and the failure
+reason come in the language of LANG.
+
+Usage: desktop_focus.py PROGRAM MANAGER
+"""
+
+import os
+import sys
+import tempfile
+import time
+
+from desktop import Desktop, active_window, stacking, transient_for, window_name
+from driver import WINDOW_TITLE, Failure, Game, run, wait_for, xdotool
+
+PROMPT_TITLE = "Wubrik"
+TEXT3 = (7755, 1560)     # your name
+TEXT4 = (8835, 1560)     # this game's score
+LABEL11 = (10710, 1365)  # the countdown
+SURFACE = (1000, 700)    # the window's own surface, clear of every element
+# A player's next key comes this long after the one that closed a box, at the
+# ten keys a second of a fast typist.
+NEXT_KEY = 0.1
+GUARD = 1.0  # the stray-key guard of the boxes that come with the end
+
+CHINESE = os.environ.get("LANG", "").startswith("zh_CN")
+OK_BUTTON = ["确定"] if CHINESE else ["OK"]
+YES_NO = ["否(N)", "是(Y)"] if CHINESE else ["No", "Yes"]
+IS_A_DIRECTORY = "是一个目录" if CHINESE else "Is a directory"
+
+
+def typed(*keys):
+    """Keys to whatever window has the keyboard, as a player types them."""
+    xdotool("key", "--delay", "30", *keys)
+
+
+def active_title():
+    window = active_window()
+    return window_name(window) if window else None
+
+
+class Desk:
+    def __init__(self, game, desktop):
+        self.game = game
+        self.desktop = desktop
+        self.score = 0
+        self.game_window = None  # none yet while the first name prompt is open
+
+    def box(self, title):
+        """Waits for the box titled so to be the active window, above the game
+        window and its own, with the other program below; gives its id."""
+        wait_for(f"the box {title} to be active", lambda: active_title() == title)
+        box = active_window()
+        if self.game_window is None:
+            return box
+        if transient_for(box) != self.game_window:
+            raise Failure(f"the box {title} is not a box of the game window")
+        order = stacking()
+        other = self.desktop.other_window
+        if not order.index(other) < order.index(self.game_window) < order.index(box):
+            raise Failure(f"the windows stack wrongly under the box {title}: {order}, "
+                          f"game {self.game_window}, box {box}, other program {other}")
+        return box
+
+    def closed(self, box):
+        wait_for("the box to close", lambda: box not in stacking(), timeout=5)
+        time.sleep(NEXT_KEY)
+
+    def hit(self, after):
+        """Types the falling letter (the first is always "a") with nothing
+        done about the focus, and sees the score change."""
+        shown = self.game.falling_letter()
+        letter = shown["text"] if shown else "a"
+        typed(letter)
+        self.score += 10
+        try:
+            wait_for(f"{self.score} points", lambda: self.game.text_box(*TEXT4) == str(self.score),
+                     timeout=3)
+        except Failure:
+            raise Failure(f"after {after} the letter did not reach the game: the score shows "
+                          f"{self.game.text_box(*TEXT4)!r}, the active window is "
+                          f"{active_title()!r}") from None
+
+    def answer(self, title, text):
+        box = self.box(title)
+        for _ in range(3):
+            typed("ctrl+a", "BackSpace")
+            xdotool("type", "--delay", "30", text)
+            try:
+                wait_for(f"{text!r} in the box", lambda: self.game.input_box_text() == text,
+                         timeout=2)
+                break
+            except Failure:
+                pass
+        else:
+            raise Failure(f"typing into the box {title} gave {self.game.input_box_text()!r}")
+        typed("Return")
+        self.closed(box)
+
+    def menu(self, *keys):
+        self.game.right_click(SURFACE[0] // 15, SURFACE[1] // 15)
+        time.sleep(0.3)
+        typed(*keys)
+
+    def countdown(self):
+        element = self.game.element_at(*LABEL11, "label")
+        return element["text"] if element else None
+
+
+def type_through_the_end(desk):
+    """Types letters, Enter and Space at ten a second from two seconds before
+    the end until half a second after the first box showed, as a player who
+    is still playing; gives the seconds typed on after the box showed."""
+    wait_for("the last seconds", lambda: desk.countdown() == "2", timeout=70)
+    keys = ["y", "n", "Return", "y", "n", "space"]
+    started = time.monotonic()
+    box_seen = None
+    i = 0
+    while box_seen is None or time.monotonic() - box_seen < 0.5:
+        typed(keys[i % len(keys)])
+        i += 1
+        time.sleep(NEXT_KEY)
+        if box_seen is None and active_title() == "打字":
+            box_seen = time.monotonic()
+        if time.monotonic() - started > 6:
+            raise Failure("no box came at the end of the game")
+    return time.monotonic() - box_seen
+
+
+def main(program):
+    manager = sys.argv[2]
+    folder = tempfile.mkdtemp(prefix="wubrik-e2e-")
+    os.mkdir(os.path.join(folder, "game.dat.tmp"))  # no record can be saved
+    with Desktop(manager) as desktop:
+        game = Game(program, folder=folder)
+        desk = Desk(game, desktop)
+        try:
+            desk.answer(PROMPT_TITLE, "Ann")
+            wait_for("the name in Text3", lambda: game.text_box(*TEXT3) == "Ann")
+            desk.game_window = int(game.x_window(WINDOW_TITLE))
+            time.sleep(NEXT_KEY)
+            desk.hit("the name prompt")
+
+            desk.menu("Escape")
+            time.sleep(NEXT_KEY)
+            desk.hit("the popup menu")
+
+            desk.menu("Down", "Return")  # 使用说明
+            about = desk.box("关于")
+            typed("Return")
+            desk.closed(about)
+            desk.hit("the instructions")
+
+            desk.menu("Down", "Down", "Return")  # 时间设定
+            desk.answer(PROMPT_TITLE, "1")
+            wait_for("60 in the countdown", lambda: desk.countdown() == "60")
+            desk.hit("the time prompt")
+
+            typed_on = type_through_the_end(desk)
+            not_saved = desk.box("打字")
+            time.sleep(GUARD + 0.2 - typed_on)
+            shown = game.message_box()
+            if not shown or not any("最高分未能保存：" in label and IS_A_DIRECTORY in label
+                                    for label in shown["labels"]):
+                raise Failure(f"keys typed on answered the failed-save box, or it says "
+                              f"something else: {shown}")
+            buttons = [name.replace("&", "") for name in shown["buttons"]]
+            if buttons != OK_BUTTON:
+                raise Failure(f"the failed-save box's button reads {buttons}, not {OK_BUTTON}")
+            typed("Return")
+            desk.closed(not_saved)
+
+            question = desk.box("打字")
+            typed("n")  # at once: too early to be an answer
+            time.sleep(GUARD + 0.2)
+            shown = game.message_box()
+            if not shown or "时间到,是否继续?" not in shown["labels"]:
+                raise Failure(f"a key typed as the question showed answered it: {shown}")
+            buttons = sorted(name.replace("&", "") for name in shown["buttons"])
+            if buttons != YES_NO:
+                raise Failure(f"the question's buttons read {buttons}, not {YES_NO}")
+            if game.process.poll() is not None:
+                raise Failure("the program ended without an answer")
+            typed("Return")  # Yes, the default
+            desk.closed(question)
+
+            # A new window opens after the name prompt, as at the start.
+            desk.score, desk.game_window = 0, None
+            desk.answer(PROMPT_TITLE, "Bob")
+            wait_for("the new name in Text3", lambda: game.text_box(*TEXT3) == "Bob")
+            desk.game_window = int(game.x_window(WINDOW_TITLE))
+            time.sleep(NEXT_KEY)
+            desk.hit("the question's Yes")
+
+            typed("Escape")
+            if game.wait_exit() != 0:
+                raise Failure("Esc did not end the program")
+        finally:
+            game.close()
+    print(f"desktop focus under {manager}: passed")
+
+
+if __name__ == "__main__":
+    run(main)
