@@ -132,7 +132,8 @@ protected:
     }
 
     // The answer to a Yes/No box shown by the next tick, and how long after
-    // its showing the answer came.
+    // its showing the answer came; shownMs() tells the answer how long the
+    // box has been open.
     template <typename Answer>
     std::pair<MessageAnswer, qint64> askAtTick(Answer answer) {
         MessageAnswer result{};
@@ -140,12 +141,11 @@ protected:
         bool asked = false;
         events_.onTick = [&](host::TimerId) {
             if (std::exchange(asked, true)) return;
-            QElapsedTimer shown;
             whenItShows(
                 [&] {
-                    shown.start();
+                    shown_.start();
                     result = runtime_.messageBox("时间到,是否继续?", MessageStyle::YesNo, "打字");
-                    answeredAfterMs = shown.elapsed();
+                    answeredAfterMs = shown_.elapsed();
                 },
                 answer);
         };
@@ -153,6 +153,11 @@ protected:
         events_.onTick = nullptr;
         return {result, answeredAfterMs};
     }
+
+    qint64 shownMs() const { return shown_.elapsed(); }
+
+private:
+    QElapsedTimer shown_;
 };
 
 // Types a key into the box, where the keyboard focus is in it.
@@ -164,19 +169,25 @@ void type(QWidget& box, Qt::Key key) {
 // Enter alike; once the guard is over a key answers as before.
 TEST_F(StrayKeys, ATicksBoxTakesNoKeyUntilTheGuardIsOver) {
     const auto guardMs = std::chrono::milliseconds(host::kStrayKeyGuard).count();
-    bool openThroughGuard = false;
+    bool openAfterTheBurst = false;
+    bool openLate = false;
+    qint64 lateKeyMs = 0;
     const auto [answer, afterMs] = askAtTick([&](QWidget& box) {
         for (const Qt::Key key :
              {Qt::Key_N, Qt::Key_Y, Qt::Key_Escape, Qt::Key_Return, Qt::Key_Space}) {
             type(box, key);
         }
-        QTest::qWait(static_cast<int>(guardMs) - 150);
+        openAfterTheBurst = box.isVisible();
+        QTest::qWaitFor([&] { return shownMs() >= guardMs - 150; });
+        lateKeyMs = shownMs();
         type(box, Qt::Key_N);
-        openThroughGuard = box.isVisible();
-        QTest::qWait(200);
+        openLate = box.isVisible();
+        QTest::qWaitFor([&] { return shownMs() >= guardMs + 50; });
         type(box, Qt::Key_N);
     });
-    EXPECT_TRUE(openThroughGuard);
+    EXPECT_TRUE(openAfterTheBurst);
+    // A loaded machine may wake the test late; the key is then no longer early.
+    EXPECT_TRUE(openLate || lateKeyMs >= guardMs) << "a key " << lateKeyMs << " ms in answered";
     EXPECT_EQ(answer, MessageAnswer::No);
     EXPECT_GE(afterMs, guardMs);
 }
