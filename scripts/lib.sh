@@ -15,13 +15,13 @@ WUBRIK_PLAY_PACKAGES=(
 # that drive it and the accessibility bus that reads it, a sound server to
 # record from, the sanitizers' runtime, and the Windows cross compiler and Wine.
 # locales generates the Chinese locale the tests play in (wubrik_locale).
-# The window managers (of two families) and the terminal make a player's desktop
+# The window managers (of three families) and the terminal make a player's desktop
 # for the end-to-end tests (tests/e2e/desktop.py).
 WUBRIK_TEST_PACKAGES=(
     libgtest-dev googletest
     xvfb xdotool x11-utils imagemagick
     dbus at-spi2-core python3-pyatspi
-    openbox icewm xterm locales
+    openbox icewm xfwm4 xterm locales
     pulseaudio pulseaudio-utils
     clang libclang-rt-14-dev
     g++-mingw-w64-x86-64-posix wine64
