@@ -13,7 +13,7 @@
 #ifdef _WIN32
 #include "host/win/winmm_sound_player.h"
 #else
-#include "host/qt/sound/wave_player.h"
+#include "host/qt/sound/module_sound_player.h"
 #endif
 
 namespace {
@@ -25,6 +25,12 @@ constexpr auto kLayout = wubrik::host::ProgramLayout::system(WUBRIK_FILES_FROM_P
 #else
 // Portable: everything in the program's folder.
 constexpr auto kLayout = wubrik::host::ProgramLayout::portable();
+#endif
+
+#ifdef WUBRIK_MODULES_FROM_PROGRAM
+constexpr const char* kModulesFromProgram = WUBRIK_MODULES_FROM_PROGRAM;
+#else
+constexpr const char* kModulesFromProgram = ".";
 #endif
 
 }  // namespace
@@ -41,14 +47,19 @@ int main(int argc, char* argv[]) {
     // On Windows the shot goes through winmm, with no Qt Multimedia behind it.
     wubrik::host::win::WinmmSoundPlayer sound;
 #else
-    wubrik::host::qt::WavePlayer sound;
+    // Qt Multimedia, PulseAudio and libsndfile come with the sound module,
+    // loaded only once the game window shows.
+    wubrik::host::qt::ModuleSoundPlayer sound(
+        QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+        QString::fromUtf8(kModulesFromProgram) + QLatin1Char('/') +
+        QLatin1String(wubrik::host::qt::kSoundModuleName));
 #endif
     wubrik::host::qt::QtRuntime runtime(sound, kLayout);
     wubrik::game::Form1 form(runtime);
     form.show();
 #ifndef _WIN32
-    // Opening the sound device takes a few milliseconds: pay them now, while the
-    // player reads the window, not on the first hit.
+    // Loading the module and opening the sound device take some milliseconds:
+    // pay them now, while the player reads the window, not on the first hit.
     QTimer::singleShot(
         0, [&] { sound.prepare(runtime.programFolder() / wubrik::game::kHitSoundFile); });
 #endif

@@ -11,7 +11,7 @@ folder=$(mktemp -d)
 wubrik_at_exit "rm -rf $folder"
 
 # A record to show, in a program folder of the screenshot's own.
-cp "$program" "$(dirname "$program")/fire.wav" "$folder/"
+cp "$program" "$(dirname "$program")/fire.wav" "$(dirname "$program")/wubrik-sound.so" "$folder/"
 printf '120,"\xd5\xc5\xc8\xfd"\r\n' >"$folder/game.dat"
 "$folder/wubrik" &
 wubrik_at_exit "kill $! 2>/dev/null"

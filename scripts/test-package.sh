@@ -50,13 +50,14 @@ deb=$(echo "$build"/wubrik_*_*.deb)
 echo "Built $(basename "$deb"): $(stat -c %s "$deb") bytes"
 
 # The prefix is chosen at install time: any prefix gets the same tree, with
-# nothing at its root but games/ and share/.
+# nothing at its root but games/, lib/ (the sound module) and share/.
 relocates_to_any_prefix() {
     local prefix
     prefix=$(mktemp -d /tmp/wubrik-prefix.XXXXXX)
     cmake --install "$build" --prefix "$prefix" >/dev/null &&
-        [ "$(ls "$prefix")" = "$(printf 'games\nshare')" ] &&
-        [ -x "$prefix/games/wubrik" ] && [ -f "$prefix/share/wubrik/fire.wav" ]
+        [ "$(ls "$prefix")" = "$(printf 'games\nlib\nshare')" ] &&
+        [ -x "$prefix/games/wubrik" ] && [ -f "$prefix/share/wubrik/fire.wav" ] &&
+        find "$prefix/lib" -path '*/games/wubrik/wubrik-sound.so' | grep -q .
     local status=$?
     rm -rf "$prefix"
     return $status
@@ -86,10 +87,12 @@ passed=$((passed + 1))
 # prefix's root; the program links the system's libraries, with no run path.
 only_games_and_share() {
     local stray
-    stray=$(dpkg -L wubrik | grep -vE '^/usr(/games(/wubrik)?|/share(/.*)?)?$|^/\.$')
-    [ -z "$stray" ] || { echo "  outside /usr/games and /usr/share: $stray"; false; }
+    stray=$(dpkg -L wubrik |
+        grep -vE '^/usr(/games(/wubrik)?|/share(/.*)?|/lib(/[a-z0-9_-]+)*(/wubrik-sound\.so)?)?$|^/\.$')
+    [ -z "$stray" ] || { echo "  outside /usr/games, /usr/share and the sound module: $stray"; false; }
 }
-check "installs only /usr/games/wubrik and files under /usr/share" only_games_and_share
+check "installs only /usr/games/wubrik, its sound module and files under /usr/share" \
+    only_games_and_share
 no_run_path() {
     ! readelf -d /usr/games/wubrik | grep -qE 'RPATH|RUNPATH'
 }

@@ -55,8 +55,10 @@ class Game:
             self.record_folder = self.folder
             if not os.path.exists(self.program):
                 shutil.copy2(built_program, self.program)
-                sound = os.path.join(os.path.dirname(built_program), "fire.wav")
-                shutil.copy2(sound, os.path.join(self.folder, "fire.wav"))
+                # The program plays its sound through a module beside it.
+                for name in ("fire.wav", "wubrik-sound.so"):
+                    shutil.copy2(os.path.join(os.path.dirname(built_program), name),
+                                 os.path.join(self.folder, name))
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
         env.pop("QT_QPA_PLATFORM", None)
         self.process = subprocess.Popen([self.program], env=env)

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/qt/sound/module_sound_player.h"
 #include "host/qt/sound/wave_conversion.h"
 #include "host/qt/sound/wave_player.h"
 #include "tests/sound/pulse_server.h"
@@ -266,6 +267,26 @@ TEST_F(PulsePlaybackTest, UnreadableFilePlaysNothing) {
     expectPlayedOnce(take, fire_);
     ASSERT_TRUE(take.delay);
     EXPECT_GT(*take.delay, 120ms) << "something sounded for the missing file";
+}
+
+// The program's player comes from the sound module it loads: the module as
+// built plays the whole sound, prepared or not; without the module there is
+// silence and nothing breaks.
+TEST_F(PulsePlaybackTest, ThePlayerFromTheSoundModulePlays) {
+    for (const bool prepared : {true, false}) {
+        SCOPED_TRACE(prepared ? "prepared" : "not prepared");
+        ModuleSoundPlayer player(QStringLiteral(WUBRIK_SOUND_MODULE));
+        if (prepared) player.prepare(fireWav_);
+        const Take take = record([&] { player.play(fireWav_); });
+
+        EXPECT_TRUE(player.loaded());
+        expectPlayedOnce(take, fire_);
+    }
+    ModuleSoundPlayer missing(QString::fromStdString((folder_ / "no-such-module").string()));
+    missing.prepare(fireWav_);
+    const Take take = record([&] { missing.play(fireWav_); });
+    EXPECT_FALSE(missing.loaded());
+    EXPECT_FALSE(firstLoud(take.left)) << "sound without a module";
 }
 
 // A click shorter than the stream's own buffer still plays: the server holds a

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "host/sound_player.h"
+#include "host/qt/sound/sound_module.h"
 
 namespace wubrik::host::qt {
 
@@ -19,7 +19,7 @@ class WaveOutput;
 // again (failing costs little), so a sound put in place later is picked up.
 // Without a sound server it stays silent and asks again now and then.
 // Use it from the thread that runs the Qt event loop.
-class WavePlayer final : public host::SoundPlayer {
+class WavePlayer final : public PreparableSoundPlayer {
 public:
     WavePlayer();
     ~WavePlayer() override;
@@ -27,7 +27,7 @@ public:
     WavePlayer& operator=(const WavePlayer&) = delete;
 
     // Does the slow parts of the first play() now, playing nothing.
-    void prepare(const std::filesystem::path& wavFile);
+    void prepare(const std::filesystem::path& wavFile) override;
     void play(const std::filesystem::path& wavFile) override;
 
 private:
