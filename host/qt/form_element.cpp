@@ -60,7 +60,6 @@ void applyLook(QWidget& widget, const host::ElementDescription& description,
 QLabel* makeLabel(const host::ElementDescription& description, QWidget& form) {
     auto* label = new ElementLabel(&form);
     label->setTextFormat(Qt::PlainText);
-    label->setText(toQString(description.text));
     label->setAutoFillBackground(fillsBackground(description));
     if (description.border == host::Border::FixedSunken) {
         label->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
@@ -82,7 +81,6 @@ TextBox* makeTextBox(const host::ElementDescription& description, QWidget& form,
                      bool takesKeysDirectly) {
     auto* textBox = new TextBox(
         &form, takesKeysDirectly ? TextBox::Keys::Directly : TextBox::Keys::ThroughInputMethod);
-    textBox->setWholeText(toQString(description.text));
     textBox->setFrame(description.border != host::Border::None);
     textBox->setAlignment(
         (description.alignment == host::TextAlignment::Right ? Qt::AlignRight : Qt::AlignLeft) |
@@ -92,32 +90,43 @@ TextBox* makeTextBox(const host::ElementDescription& description, QWidget& form,
 
 }  // namespace
 
-FormElement::FormElement(const host::ElementDescription& description, QWidget& form,
-                         const QPalette& desktop, bool takesKeysDirectly)
-    : kind_(description.kind),
+FormElement::FormElement(const host::ElementDescription& description, bool takesKeysDirectly)
+    : description_(&description),
+      kind_(description.kind),
       autoSize_(description.autoSize && description.kind != host::ElementKind::TextBox),
-      tabIndex_(description.tabIndex),
+      takesKeysDirectly_(takesKeysDirectly),
+      tabIndex_(description.kind == host::ElementKind::Label ? host::kNeverFocused
+                                                             : description.tabIndex),
       leftTwips_(description.bounds.left),
-      topTwips_(description.bounds.top) {
+      topTwips_(description.bounds.top),
+      text_(kind_ == host::ElementKind::PictureBox ? QString() : toQString(description.text)),
+      visible_(description.visible) {}
+
+void FormElement::realize(QWidget& form, const QPalette& desktop) {
+    if (realized()) return;
+    const host::ElementDescription& description = *description_;
     switch (kind_) {
         case host::ElementKind::Label:
             label_ = makeLabel(description, form);
+            label_->setText(text_);
             break;
         case host::ElementKind::PictureBox:
             label_ = makePictureBox(description, form);
             break;
         case host::ElementKind::TextBox:
-            textBox_ = makeTextBox(description, form, takesKeysDirectly);
+            textBox_ = makeTextBox(description, form, takesKeysDirectly_);
+            textBox_->setWholeText(text_);
             break;
     }
+    text_.clear();
     QWidget& shown = widget();
     applyLook(shown, description, desktop);
-    if (kind_ == host::ElementKind::Label) tabIndex_ = host::kNeverFocused;
-    shown.setGeometry(twipsToPixels(description.bounds.left), twipsToPixels(description.bounds.top),
+    shown.setGeometry(twipsToPixels(leftTwips_), twipsToPixels(topTwips_),
                       twipsToPixels(description.bounds.width),
                       twipsToPixels(description.bounds.height));
     fitContent();
-    shown.setVisible(description.visible);
+    shown.setEnabled(enabled_);
+    shown.setVisible(visible_);
 }
 
 QWidget& FormElement::widget() const {
@@ -126,6 +135,7 @@ QWidget& FormElement::widget() const {
 }
 
 QString FormElement::text() const {
+    if (!realized()) return text_;
     switch (kind_) {
         case host::ElementKind::Label:
             return label_->text();
@@ -138,6 +148,10 @@ QString FormElement::text() const {
 }
 
 void FormElement::setText(const QString& text) {
+    if (!realized()) {
+        if (kind_ != host::ElementKind::PictureBox) text_ = text;
+        return;
+    }
     switch (kind_) {
         case host::ElementKind::Label:
             if (label_->text() == text) return;
@@ -153,31 +167,35 @@ void FormElement::setText(const QString& text) {
 }
 
 bool FormElement::visible() const {
+    if (!realized()) return visible_;
     const QWidget& shown = widget();
     return shown.isVisibleTo(shown.parentWidget());
 }
 
 void FormElement::setVisible(bool visible) {
-    widget().setVisible(visible);
+    visible_ = visible;
+    if (realized()) widget().setVisible(visible);
 }
 
 bool FormElement::enabled() const {
+    if (!realized()) return enabled_;
     const QWidget& shown = widget();
     return shown.isEnabledTo(shown.parentWidget());
 }
 
 void FormElement::setEnabled(bool enabled) {
-    widget().setEnabled(enabled);
+    enabled_ = enabled;
+    if (realized()) widget().setEnabled(enabled);
 }
 
 void FormElement::setLeft(int twips) {
     leftTwips_ = twips;
-    widget().move(twipsToPixels(leftTwips_), twipsToPixels(topTwips_));
+    if (realized()) widget().move(twipsToPixels(leftTwips_), twipsToPixels(topTwips_));
 }
 
 void FormElement::setTop(int twips) {
     topTwips_ = twips;
-    widget().move(twipsToPixels(leftTwips_), twipsToPixels(topTwips_));
+    if (realized()) widget().move(twipsToPixels(leftTwips_), twipsToPixels(topTwips_));
 }
 
 // An auto-sized label or picture box grows or shrinks to its content and

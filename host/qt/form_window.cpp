@@ -76,16 +76,10 @@ FormWindow::FormWindow(const host::FormDescription& form, WindowListener& listen
     setGeometry(twipsToPixels(form.clientBounds.left), twipsToPixels(form.clientBounds.top),
                 twipsToPixels(form.clientBounds.width), twipsToPixels(form.clientBounds.height));
 
-    const QPalette desktop = palette();
     elements_.reserve(form.elements.size());
     for (const auto& description : form.elements) {
-        elements_.emplace_back(description, *this, desktop, form.keyPreview);
+        elements_.emplace_back(description, form.keyPreview);
     }
-    // Later siblings lie on top: lift everything but the labels over them.
-    for (auto& element : elements_) {
-        if (element.kind() != host::ElementKind::Label) element.widget().raise();
-    }
-    arrangeTabOrder();
 
     timers_.reserve(form.timers.size());
     for (int i = 0; i < static_cast<int>(form.timers.size()); ++i) {
@@ -107,7 +101,10 @@ FormTimer* FormWindow::timer(host::TimerId id) {
 }
 
 void FormWindow::open() {
-    if (picture_.isNull() && !form_.picture.empty()) picture_.load(picturePath(form_.picture));
+    realizeElements();
+    if (picture_.isNull() && !form_.picture.empty()) {
+        picture_ = QImage(picturePath(form_.picture)).convertToFormat(QImage::Format_RGB888);
+    }
     if (!form_.showInTaskbar) keepOffTaskbar(*this);
     winId();
     if (form_.keyPreview) windowHandle()->installEventFilter(this);
@@ -128,6 +125,17 @@ void FormWindow::open() {
 void FormWindow::shut() {
     for (auto& timer : timers_) timer->silence();
     hide();
+}
+
+void FormWindow::realizeElements() {
+    if (elements_.empty() || elements_.front().realized()) return;
+    const QPalette desktop = palette();
+    for (auto& element : elements_) element.realize(*this, desktop);
+    // Later siblings lie on top: lift everything but the labels over them.
+    for (auto& element : elements_) {
+        if (element.kind() != host::ElementKind::Label) element.widget().raise();
+    }
+    arrangeTabOrder();
 }
 
 void FormWindow::arrangeTabOrder() {
@@ -167,7 +175,7 @@ void FormWindow::paintEvent(QPaintEvent* event) {
     // The picture's pixels are device-independent pixels: a source rectangle in
     // the picture is the same rectangle on the window.
     for (const QRect& part : event->region() & pictureArea) {
-        painter.drawPixmap(part, picture_, part);
+        painter.drawImage(part, picture_, part);
     }
     for (const QRect& part : event->region() - pictureArea) {
         painter.fillRect(part, background_);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPixmap>
+#include <QImage>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -13,11 +13,10 @@
 namespace wubrik::host::qt {
 
 // The window of one open form, built hidden with its elements and timers in
-// their initial state. Labels lie beneath the other elements; the keyboard
-// visits the others in tab order. It paints its background colour and its
-// picture itself, only where exposed, and tells its listener of typed
-// characters (key preview, before the focused element), presses on its own
-// surface, timer ticks and close requests.
+// their initial state; the elements' widgets follow when it first shows. Labels lie beneath the
+// other elements; the keyboard visits the others in tab order. It paints its background colour and
+// its picture itself, only where exposed, and tells its listener of typed characters (key preview,
+// before the focused element), presses on its own surface, timer ticks and close requests.
 class FormWindow final : public QWidget {
 public:
     FormWindow(const host::FormDescription& form, WindowListener& listener);
@@ -41,13 +40,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The elements' widgets, built when the window first shows.
+    void realizeElements();
     void arrangeTabOrder();
     void focusFirst();
 
     const host::FormDescription& form_;
     WindowListener& listener_;
     QColor background_;
-    QPixmap picture_;  // loaded when first shown: nothing slow before load()
+    // Loaded when first shown: nothing slow before load(). Kept as three bytes
+    // a pixel, not four: a quarter less of the program's largest allocation.
+    QImage picture_;
     std::vector<FormElement> elements_;
     std::vector<std::unique_ptr<FormTimer>> timers_;
 };
