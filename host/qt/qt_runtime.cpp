@@ -46,6 +46,9 @@ QtRuntime::QtRuntime(host::SoundPlayer& sound, host::ProgramLayout layout)
     // The game window hides while it is rebuilt and boxes come and go meanwhile;
     // none of that may end the program, which ends only through end().
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    // A steady caret: a blinking one wakes the program twice a second for
+    // nothing the game needs, while the player watches the falling letter.
+    QApplication::setCursorFlashTime(0);
 }
 
 QtRuntime::~QtRuntime() = default;
