@@ -541,12 +541,18 @@ int measureEvents(Session& session, double seconds) {
 }
 
 // Offscreen's own screen is 800 x 800; the game is measured on a usual one.
-void chooseOffscreenScreen() {
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) return;
-    const auto config = std::filesystem::temp_directory_path() / "wubrik-bench-screen.json";
+// Returns the file that describes it, for removal once Qt has read it.
+std::filesystem::path chooseOffscreenScreen() {
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) return {};
+    // One file per process: the timer probes start together, and a file that
+    // one of them is rewriting reads as broken to another.
+    const auto config =
+        std::filesystem::temp_directory_path() /
+        ("wubrik-bench-screen-" + std::to_string(QCoreApplication::applicationPid()) + ".json");
     std::ofstream(config) << R"({"screens":[{"name":"s0","x":0,"y":0,"width":1280,"height":1024,)"
                              R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.string()).c_str());
+    return config;
 }
 
 int usage() {
@@ -561,9 +567,10 @@ int usage() {
 int main(int argc, char* argv[]) {
     if (argc < 3) return usage();
     const std::string what = argv[1];
-    chooseOffscreenScreen();
+    const std::filesystem::path screen = chooseOffscreenScreen();
     int qtArgc = 1;
     ProbeApplication app(qtArgc, argv);
+    if (!screen.empty()) std::filesystem::remove(screen);
     auto* session = new Session;  // left standing: the program ends as the game does
     session->open();
     int status = 2;

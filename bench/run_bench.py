@@ -114,7 +114,8 @@ class Bench:
         """The program in a folder of its own, so no record of an earlier game is read."""
         folder = tempfile.mkdtemp(prefix="wubrik-bench-")
         shutil.copy2(self.program, folder)
-        shutil.copy2(os.path.join(os.path.dirname(self.program), "fire.wav"), folder)
+        for name in ("fire.wav", "wubrik-sound.so"):  # the sound and the module that plays it
+            shutil.copy2(os.path.join(os.path.dirname(self.program), name), folder)
         return folder, os.path.join(folder, "wubrik")
 
     # --- the machine -------------------------------------------------------
@@ -164,51 +165,68 @@ class Bench:
     # --- 2. start-up ---------------------------------------------------------
 
     def startup(self):
-        goal = "< 150 ms median"
-        if not (self.display and os.path.exists(self.xwatch) and os.path.exists(self.program)):
-            self.missing("2", "start-up", "needs the real program, wubrik_xwatch and an X server", goal)
+        goal = "< 1.10 x the bare program"
+        if not (self.display and os.path.exists(self.xwatch) and os.path.exists(self.program)
+                and os.path.exists(self.floor)):
+            self.missing("2", "start-up", "needs the real program, wubrik_qt_floor, wubrik_xwatch "
+                         "and an X server", goal)
             return
-        runs = 5 if self.quick else 10
+        runs = 6 if self.quick else 12
         folder, program = self.program_copy()
+
+        def watch(path, count, env=None):
+            return [r for r in json_lines(self.run([self.xwatch, "startup", path, str(count)], env=env))
+                    if r["run"] > 0]
+
+        # The game and the bare program take turns, so that what else the machine
+        # does meanwhile weighs on both alike.
+        results, floor = [], []
         try:
-            results = [r for r in json_lines(self.run([self.xwatch, "startup", program, str(runs)]))
-                       if r["run"] > 0]
+            for _ in range(runs // 2):
+                results += watch(program, 2)
+                floor += watch(self.floor, 2)
         finally:
             shutil.rmtree(folder, ignore_errors=True)
-        floor = []
-        if os.path.exists(self.floor):
-            floor = [r for r in json_lines(self.run([self.xwatch, "startup", self.floor, str(runs)]))
-                     if r["run"] > 0]
+        latin = watch(self.floor, runs // 2, {"WUBRIK_FLOOR_PROMPT": "latin"})
         self.startup_memory = statistics.median(r["vm_hwm_kb"] for r in results) / 1024
-        self.floor_memory = statistics.median(r["vm_hwm_kb"] for r in floor) / 1024 if floor else None
+        self.floor_memory = statistics.median(r["vm_hwm_kb"] for r in floor) / 1024
 
-        def spread(key):
-            values = [r[key] for r in results]
+        def spread(rows, key):
+            values = [r[key] for r in rows]
             return statistics.median(values), min(values), max(values)
 
-        med, low, high = spread("prompt_mapped_ms")
-        self.row("2", f"exec to name prompt mapped ({runs} runs)",
-                 f"median {fmt(med)} ms (min {fmt(low)}, max {fmt(high)})", goal, med < 150)
-        med, low, high = spread("prompt_drawn_ms")
+        def line(rows, key):
+            med, low, high = spread(rows, key)
+            return f"median {fmt(med)} ms (min {fmt(low)}, max {fmt(high)})"
+
+        ours, bare = spread(results, "prompt_mapped_ms")[0], spread(floor, "prompt_mapped_ms")[0]
+        self.row("2", f"exec to name prompt mapped ({len(results)} runs)",
+                 f"{line(results, 'prompt_mapped_ms')}; the bare program {line(floor, 'prompt_mapped_ms')}"
+                 f": {fmt(ours / bare, 2)} x", goal, ours <= 1.10 * bare)
+        ours_cpu, bare_cpu = spread(results, "prompt_cpu_ms")[0], spread(floor, "prompt_cpu_ms")[0]
+        self.row("2", "CPU time (all threads) when the prompt is mapped",
+                 f"median {fmt(ours_cpu)} ms; the bare program {fmt(bare_cpu)} ms: "
+                 f"{fmt(ours_cpu / bare_cpu, 2)} x", goal, ours_cpu <= 1.10 * bare_cpu)
         self.row("2", "exec to name prompt's first pixels",
-                 f"median {fmt(med)} ms (min {fmt(low)}, max {fmt(high)})", goal, med < 150)
-        med, low, high = spread("game_mapped_ms")
+                 f"{line(results, 'prompt_drawn_ms')}; the bare program "
+                 f"{fmt(spread(floor, 'prompt_drawn_ms')[0])} ms", "< 150 ms median",
+                 spread(results, "prompt_drawn_ms")[0] < 150)
         self.row("2", "Return to game window mapped",
-                 f"median {fmt(med)} ms (min {fmt(low)}, max {fmt(high)})")
-        med, low, high = spread("game_drawn_ms")
+                 f"{line(results, 'game_mapped_ms')}; the bare program "
+                 f"{fmt(spread(floor, 'game_mapped_ms')[0])} ms")
         self.row("2", "Return to game window's first pixels",
-                 f"median {fmt(med)} ms (min {fmt(low)}, max {fmt(high)})")
-        if floor:
-            prompt = statistics.median(r["prompt_mapped_ms"] for r in floor)
-            game = statistics.median(r["game_drawn_ms"] for r in floor)
-            self.row("2", "for scale: bare Qt Widgets program with the same two windows",
-                     f"prompt mapped {fmt(prompt)} ms, window's first pixels {fmt(game)} ms after "
-                     f"Return, peak memory {fmt(self.floor_memory)} MB")
+                 f"{line(results, 'game_drawn_ms')}; the bare program "
+                 f"{fmt(spread(floor, 'game_drawn_ms')[0])} ms")
+        self.row("2", "the bare program: the game's two windows, Qt Widgets alone (bench/qt_floor.cpp)",
+                 f"prompt mapped {fmt(bare)} ms, peak memory {fmt(self.floor_memory)} MB; asking in "
+                 f"Latin letters, so with no Chinese font: prompt mapped "
+                 f"{fmt(spread(latin, 'prompt_mapped_ms')[0])} ms, peak memory "
+                 f"{fmt(statistics.median(r['vm_hwm_kb'] for r in latin) / 1024)} MB")
 
     # --- 3. playing ------------------------------------------------------------
 
     def playing(self):
-        goals = {"before the first key": 0.1, "falling at Level3": 1.0, "paused": 0.1}
+        goals = {"before the first key": 0.1, "falling at Level3": 0.5, "paused": 0.1}
         if not (self.display and os.path.exists(self.xwatch) and os.path.exists(self.program)):
             for state, limit in goals.items():
                 self.missing("3", f"CPU, {state}", "needs the real program and an X server",
@@ -237,11 +255,16 @@ class Bench:
             elif r["what"] == "memory":
                 mb = r["vm_hwm_kb"] / 1024
                 floor = getattr(self, "floor_memory", None)
-                scale = f"; a bare Qt Widgets program {fmt(floor)} MB" if floor else ""
                 # Pss and private pages depend on what else runs: a library no other
                 # process has loaded counts as private. VmHWM does not.
-                self.row("3", "peak resident memory (VmHWM)",
-                         f"{fmt(mb)} MB, {r['threads']} threads{scale}", "< 40 MB", mb < 40)
+                if floor:
+                    self.row("3", "peak resident memory (VmHWM) after playing",
+                             f"{fmt(mb)} MB, {r['threads']} threads; the bare program with the "
+                             f"same full-screen window {fmt(floor)} MB: {fmt(mb / floor, 2)} x",
+                             "< 1.15 x the bare program", mb <= 1.15 * floor)
+                else:
+                    self.row("3", "peak resident memory (VmHWM) after playing",
+                             f"{fmt(mb)} MB, {r['threads']} threads", "< 1.15 x the bare program")
 
     def allocations(self):
         goal_none = "0 in steady state"

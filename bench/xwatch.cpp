@@ -354,13 +354,19 @@ long wakeups(pid_t pid) {
     return total;
 }
 
-// The name prompt up and drawn, given the focus.
-WindowSeen& waitForPrompt(Server& x) {
+// The name prompt up and drawn, given the focus. With cpuAtMap, the run time
+// of all the program's threads when the prompt was first seen mapped: on a
+// busy machine a steadier measure of the work done before it than the clock.
+WindowSeen& waitForPrompt(Server& x, pid_t pid = 0, double* cpuAtMap = nullptr) {
     WindowSeen* prompt = nullptr;
-    if (!x.waitUntil([&] { return (prompt = x.mapped(kPromptTitle)) && prompt->firstDamageAt; },
-                     10s)) {
-        fail("the name prompt did not show");
-    }
+    const bool seen = x.waitUntil(
+        [&] {
+            prompt = x.mapped(kPromptTitle);
+            if (prompt && cpuAtMap && *cpuAtMap < 0) *cpuAtMap = cpuTime(pid).ns / 1e6;
+            return prompt && prompt->firstDamageAt;
+        },
+        10s);
+    if (!seen) fail("the name prompt did not show");
     return *prompt;
 }
 
@@ -387,7 +393,8 @@ int startup(const std::string& program, int runs) {
     for (int run = 0; run <= runs; ++run) {  // run 0 warms the caches and is not counted
         x.forget();
         Program p = start(program);
-        WindowSeen& prompt = waitForPrompt(x);
+        double promptCpu = -1;
+        WindowSeen& prompt = waitForPrompt(x, p.pid, &promptCpu);
         const double promptMapped = msBetween(p.startedAt, *prompt.mappedAt);
         const double promptDrawn = msBetween(p.startedAt, *prompt.firstDamageAt);
         const auto answeredAt = answerPrompt(x, prompt);
@@ -398,8 +405,9 @@ int startup(const std::string& program, int runs) {
         std::printf(
             "{\"what\": \"startup\", \"run\": %d, \"prompt_mapped_ms\": %.3f, "
             "\"prompt_drawn_ms\": %.3f, \"game_mapped_ms\": %.3f, \"game_drawn_ms\": %.3f, "
-            "\"vm_hwm_kb\": %ld}\n",
-            run, promptMapped, promptDrawn, gameMapped, gameDrawn, statusKb(p.pid, "VmHWM"));
+            "\"prompt_cpu_ms\": %.3f, \"vm_hwm_kb\": %ld}\n",
+            run, promptMapped, promptDrawn, gameMapped, gameDrawn, promptCpu,
+            statusKb(p.pid, "VmHWM"));
         std::fflush(stdout);
         stop(p);
     }
