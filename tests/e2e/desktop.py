@@ -56,13 +56,19 @@ def _window_exists(window_id):
                           text=True).returncode == 0
 
 
-def _managed_by_a_running_manager(before):
-    """True once a manager has set its check window on the root, and that
-    window is alive: a manager killed earlier leaves the property behind."""
+def _live_check_window():
+    """The check window a manager has set on the root, if it is alive: a
+    manager stopped earlier leaves the property behind, and the server may
+    give its window's number to the next manager's window."""
     value = _root_property("_NET_SUPPORTING_WM_CHECK")
-    if not value or value == before:
-        return False
-    return _window_exists(value.split()[-1])
+    if not value or not _window_exists(value.split()[-1]):
+        return None
+    return value
+
+
+def _managed_by_a_running_manager(before):
+    value = _live_check_window()
+    return value is not None and value != before
 
 
 class Desktop:
@@ -79,7 +85,7 @@ class Desktop:
         self._home = tempfile.mkdtemp(prefix=f"wubrik-{self.manager}-")
         env = dict(os.environ, HOME=self._home)
         try:
-            before = _root_property("_NET_SUPPORTING_WM_CHECK")
+            before = _live_check_window()
             self._start(MANAGERS[self.manager], env)
             _wait(f"{self.manager} to manage the screen",
                   lambda: self._alive() and _managed_by_a_running_manager(before), 10)
