@@ -16,12 +16,14 @@ WUBRIK_PLAY_PACKAGES=(
 # record from, the sanitizers' runtime, and the Windows cross compiler and Wine.
 # locales generates the Chinese locale the tests play in (wubrik_locale).
 # The window managers (of three families) and the terminal make a player's desktop
-# for the end-to-end tests (tests/e2e/desktop.py).
+# for the end-to-end tests (tests/e2e/desktop.py); fcitx5 and IBus, each with
+# Pinyin, are the Chinese input methods they run (tests/e2e/input_methods.py).
 WUBRIK_TEST_PACKAGES=(
     libgtest-dev googletest
     xvfb xdotool x11-utils imagemagick
     dbus at-spi2-core python3-pyatspi
     openbox icewm xfwm4 xterm locales
+    fcitx5 fcitx5-chinese-addons fcitx5-frontend-qt6 ibus ibus-libpinyin procps
     pulseaudio pulseaudio-utils
     clang libclang-rt-14-dev
     g++-mingw-w64-x86-64-posix wine64

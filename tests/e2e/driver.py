@@ -40,9 +40,10 @@ def xdotool(*args):
 
 
 class Game:
-    """One run of the program, from a fresh program folder."""
+    """One run of the program, from a fresh program folder, with env added to
+    the test's environment."""
 
-    def __init__(self, built_program, folder=None, installed=False):
+    def __init__(self, built_program, folder=None, installed=False, env=None):
         if installed:
             # The installed program is run where it is; its record is the
             # player's, in their data folder.
@@ -59,9 +60,10 @@ class Game:
                 for name in ("fire.wav", "wubrik-sound.so"):
                     shutil.copy2(os.path.join(os.path.dirname(built_program), name),
                                  os.path.join(self.folder, name))
-        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
-        env.pop("QT_QPA_PLATFORM", None)
-        self.process = subprocess.Popen([self.program], env=env)
+        environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                           QT_ACCESSIBILITY="1", **(env or {}))
+        environment.pop("QT_QPA_PLATFORM", None)
+        self.process = subprocess.Popen([self.program], env=environment)
 
     # --- the program's windows -------------------------------------------
 
