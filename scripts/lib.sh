@@ -105,13 +105,15 @@ trap 'exit 143' TERM
 wubrik_start_xvfb() {
     local scratch number="" _
     scratch=$(mktemp -d /tmp/wubrik-xvfb.XXXXXX)
+    # Made before the server starts: the loop below may read it first.
+    : >"$scratch/display"
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
         3>"$scratch/display" >"$scratch/log" 2>&1 &
     WUBRIK_XVFB_PID=$!
     wubrik_at_exit "wubrik_stop_xvfb $WUBRIK_XVFB_PID $scratch"
     # Xvfb writes the number once it takes connections; 10 s is ample.
     for _ in $(seq 100); do
-        number=$(head -n 1 "$scratch/display")
+        number=$(head -n 1 "$scratch/display" || true)
         [ -n "$number" ] || ! kill -0 "$WUBRIK_XVFB_PID" 2>/dev/null && break
         sleep 0.1
     done
