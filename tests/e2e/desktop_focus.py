@@ -17,6 +17,7 @@ Usage: desktop_focus.py PROGRAM MANAGER
 """
 
 import os
+import subprocess
 import sys
 import tempfile
 import time
@@ -108,9 +109,20 @@ class Desk:
         typed("Return")
         self.closed(box)
 
+    def program_windows(self):
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
+                                 str(self.game.process.pid)], capture_output=True, text=True)
+        return set(result.stdout.split())
+
     def menu(self, *keys):
-        self.game.right_click(SURFACE[0] // 15, SURFACE[1] // 15)
-        time.sleep(0.3)
+        """Opens the popup menu and, once it is up, types the keys to it."""
+        before = self.program_windows()
+        # Away and back: mousemove --sync waits for a motion that never comes
+        # when the pointer is there already.
+        x, y = SURFACE[0] // 15, SURFACE[1] // 15
+        xdotool("mousemove", "--sync", str(x + 5), str(y), "mousemove", "--sync", str(x), str(y))
+        xdotool("click", "3")
+        wait_for("the popup menu", lambda: self.program_windows() - before, timeout=5)
         typed(*keys)
 
     def countdown(self):
