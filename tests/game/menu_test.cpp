@@ -25,6 +25,16 @@ TEST_F(MenuTest, RightButtonOpensTheMenuAndOthersDoNothing) {
     EXPECT_EQ(runtime.takeLog(), (std::vector<std::string>{"popup mnuHelp"}));
 }
 
+// The menu itself and the speed submenu carry no command of their own.
+TEST_F(MenuTest, EntriesWithoutACommandDoNothing) {
+    chooseFromMenu(mnuHelp);
+    chooseFromMenu(mnuSpeed);
+    EXPECT_EQ(runtime.takeLog(), (std::vector<std::string>{"popup mnuHelp", "choose mnuHelp",
+                                                           "popup mnuHelp", "choose mnuSpeed"}));
+    EXPECT_FALSE(runtime.ended());
+    EXPECT_EQ(form.speed, 100);
+}
+
 TEST_F(MenuTest, InstructionsShowEightLinesWithTheirSpaces) {
     chooseFromMenu(mnuabout);
     EXPECT_EQ(runtime.log().back(),

@@ -1,4 +1,8 @@
+#include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "tests/game/game_fixture.h"
 
@@ -169,6 +173,49 @@ TEST_F(TypingTest, NewLetterAndColumnComeFromTheRandomValues) {
         hit();
         EXPECT_EQ(runtime.text(Label1), c.letter);
         EXPECT_EQ(runtime.left(Label1), c.left);
+    }
+}
+
+struct CaptionCase {
+    const char* name;
+    std::string caption;                // Label1's caption, as UTF-8
+    std::optional<std::uint16_t> code;  // the one key that hits it, if any
+};
+
+// A key hits when its code is the code of the first character of Label1's
+// caption. The game only ever shows one lower-case letter, but the rule holds
+// for any caption a runtime may hand back: every 16-bit code is tried, and at
+// most the one expected hits. A character beyond 16 bits, a cut-off one or an
+// empty caption is hit by none; nothing past the caption's end is read.
+const CaptionCase kCaptionCases[] = {
+    // name                       caption                     the key that hits
+    {"first of two letters", "ab", 'a'},
+    {"one byte, the last", "\x7F", 0x7F},
+    {"two bytes", "\xC3\xA9", 0xE9},  // é
+    {"two bytes, the last", "\xDF\xBF", 0x07FF},
+    {"three bytes, the first", "\xE0\xA0\x80", 0x0800},
+    {"three bytes", "\xE9\x94\x99", 0x9519},                     // 错
+    {"largest 16-bit code", "\xEF\xBF\xBF", 0xFFFF},             // U+FFFF
+    {"beyond 16 bits", "\xF0\x9F\x98\x80", std::nullopt},        // U+1F600
+    {"first beyond 16 bits", "\xF0\x90\x80\x80", std::nullopt},  // U+10000
+    {"cut off", "\xE9\x94", std::nullopt},
+    {"empty", "", std::nullopt},
+};
+
+TEST_F(TypingTest, AKeyHitsTheFirstCharacterOfTheCaption) {
+    for (const auto& c : kCaptionCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint16_t> hits;
+        for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
+            if (code == 27) continue;  // Esc would end the game
+            runtime.setText(Label1, c.caption);
+            const std::int16_t before = form.score;
+            runtime.typeCharacter(static_cast<std::uint16_t>(code));
+            if (form.score != before) hits.push_back(static_cast<std::uint16_t>(code));
+        }
+        EXPECT_EQ(hits,
+                  c.code ? std::vector<std::uint16_t>{*c.code} : std::vector<std::uint16_t>{});
+        form.score = 0;
     }
 }
 

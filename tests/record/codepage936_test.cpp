@@ -64,7 +64,22 @@ INSTANTIATE_TEST_SUITE_P(
                                  "b",
                                  "?b"},
                       Conversion{"EncodedSurrogateIsInvalid", "\xED\xA0\x80", "???"},
-                      Conversion{"OverlongSlashIsInvalid", "\xC0\xAF", "??"}),
+                      Conversion{"OverlongSlashIsInvalid", "\xC0\xAF", "??"},
+                      // Where each sequence of each length begins and ends: a
+                      // character one '?', a broken one '?' per lost byte.
+                      Conversion{"TwoBytesThenAStrayByte", "\xC2\xB7\xB7", "\xA1\xA4?"},
+                      Conversion{"OverlongTwoBytes", "\xC1\xBF", "??"},
+                      Conversion{"LastTwoByteCharacter", "\xDF\xBF", "?"},
+                      Conversion{"FirstThreeByteCharacter", "\xE0\xA0\x80", "?"},
+                      Conversion{"OverlongThreeBytes", "\xE0\x9F\xBF", "???"},
+                      Conversion{"ThreeBytesThenAStrayByte", "\xE1\x80\x80\x80", "??"},
+                      Conversion{"LastBeforeTheSurrogates", "\xED\x9F\xBF", "?"},
+                      Conversion{"FourBytesThenAStrayByte", "\xF0\x90\x80\x80\x80", "??"},
+                      Conversion{"OverlongFourBytes", "\xF0\x8F\xBF\xBF", "????"},
+                      Conversion{"FourBytesPastF0", "\xF1\x80\x80\x80", "?"},
+                      Conversion{"LastCharacterOfUnicode", "\xF4\x8F\xBF\xBF", "?"},
+                      Conversion{"PastTheLastCharacter", "\xF4\x90\x80\x80", "????"},
+                      Conversion{"F5BeginsNothing", "\xF5\x80\x80\x80", "????"}),
     caseName);
 
 class Cp936ToUtf8 : public ::testing::TestWithParam<Conversion> {};
@@ -77,24 +92,36 @@ TEST_P(Cp936ToUtf8, ConvertsOrReplacesEachBadCharacter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Cp936ToUtf8,
-    ::testing::Values(Conversion{"Empty", "", ""}, Conversion{"Ascii", "Ann", "Ann"},
-                      Conversion{"Chinese", kZhangSanCp936, kZhangSanUtf8},
-                      Conversion{"NulKept", "a\0b"s, "a\0b"s},
-                      Conversion{"InvalidByteFF",
-                                 "a\xFF"
-                                 "b",
-                                 "a" + kReplacement + "b"},
-                      Conversion{"LoneLeadByteAtEnd", "a\x81", "a" + kReplacement},
-                      Conversion{"LeadByteBeforeAsciiKeepsAscii",
-                                 "\x81"
-                                 "0",
-                                 kReplacement + "0"},
-                      Conversion{"UnassignedPairIsOneCharacter",
-                                 "\xA2\xE3"
-                                 "A",
-                                 kUnassignedPairUtf8 + "A"},
-                      Conversion{"BadBytesBetweenChinese", kZhangSanCp936 + "\xFF" + kZhangSanCp936,
-                                 kZhangSanUtf8 + kReplacement + kZhangSanUtf8}),
+    ::testing::Values(
+        Conversion{"Empty", "", ""}, Conversion{"Ascii", "Ann", "Ann"},
+        Conversion{"Chinese", kZhangSanCp936, kZhangSanUtf8},
+        Conversion{"NulKept", "a\0b"s, "a\0b"s},
+        Conversion{"InvalidByteFF",
+                   "a\xFF"
+                   "b",
+                   "a" + kReplacement + "b"},
+        Conversion{"LoneLeadByteAtEnd", "a\x81", "a" + kReplacement},
+        Conversion{"LeadByteBeforeAsciiKeepsAscii",
+                   "\x81"
+                   "0",
+                   kReplacement + "0"},
+        Conversion{"UnassignedPairIsOneCharacter",
+                   "\xA2\xE3"
+                   "A",
+                   kUnassignedPairUtf8 + "A"},
+        Conversion{"BadBytesBetweenChinese", kZhangSanCp936 + "\xFF" + kZhangSanCp936,
+                   kZhangSanUtf8 + kReplacement + kZhangSanUtf8},
+        // Where lead and trail bytes begin and end, each pair
+        // read beside a bad byte, one character at a time.
+        Conversion{"LowestLeadAndTrail", "\x81\x40\xFF", "\xE4\xB8\x82" + kReplacement},
+        Conversion{"HighestLeadByte", "\xFE\x40\xFF", "\xEF\xA8\x8C" + kReplacement},
+        Conversion{"TrailBelowTheGap", "\x81\x7E\xFF", "\xE4\xBA\x8A" + kReplacement},
+        Conversion{"TrailAboveTheGap", "\x81\x80\xFF", "\xE4\xBA\x90" + kReplacement},
+        Conversion{"HighestTrailByte", "\x81\xFE\xFF", "\xE4\xBE\xA2" + kReplacement},
+        Conversion{"BelowTheTrailBytes", "\x81\x3F\xFF", kReplacement + "?" + kReplacement},
+        Conversion{"7FIsNoTrailByte", "\x81\x7F\xFF", kReplacement + "\x7F" + kReplacement},
+        Conversion{"FFIsNoTrailByte", "\x81\xFF", kReplacement + kReplacement},
+        Conversion{"80IsNoLeadByte", "\x80\x40\xFF", "\xE2\x82\xAC@" + kReplacement}),
     caseName);
 
 struct Cut {
@@ -113,6 +140,16 @@ class WholeCp936CharsLength : public ::testing::TestWithParam<Cut> {};
 // scan from the end cannot tell apart from a trail byte.
 TEST_P(WholeCp936CharsLength, DropsOnlyALeadByteLeftAtTheEnd) {
     EXPECT_EQ(wholeCp936CharsLength(GetParam().bytes), GetParam().wholeLength);
+}
+
+// Each conversion reads only the bytes it is given, though the memory beyond
+// them may hold what looks like the rest of a character.
+TEST(Cp936Conversion, ReadsNothingPastTheEndOfItsText) {
+    const std::string utf8 = "a\xE5\xBC\xA0";  // 张, cut before its last byte
+    EXPECT_EQ(utf8ToCp936(std::string_view(utf8).substr(0, 3)), "a?");
+    const std::string cp936 = "a\xD5\xC5";  // 张, cut before its trail byte
+    EXPECT_EQ(cp936ToUtf8(std::string_view(cp936).substr(0, 2)), "a" + kReplacement);
+    EXPECT_EQ(wholeCp936CharsLength(std::string_view(cp936).substr(0, 2)), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WholeCp936CharsLength,

@@ -80,6 +80,30 @@ TEST_F(RecordFile, NamedPipeIsPassedOverWithoutWaiting) {
 }
 #endif
 
+// A short file is read as it stands, without a line end too: a score alone
+// sets the score, and a name that ends in half a character keeps that half as
+// a replacement character. Only a file cut at the cap loses such a half.
+TEST_F(RecordFile, ReadsAShortFileWithoutALineEndWhole) {
+    putBytes(record_, "90");
+    EXPECT_EQ(readRecord(record_), (StoredRecord{90, std::nullopt}));
+    putBytes(record_, "5,\"A\xD5");
+    EXPECT_EQ(readRecord(record_), (StoredRecord{5, "A\xEF\xBF\xBD"}));
+}
+
+#ifndef _WIN32
+// The new record replaces the old one as a file its owner may write and anyone
+// may read, as the umask leaves it; nobody may run it.
+TEST_F(RecordFile, NewRecordIsReadableByAllAndWritableByItsOwner) {
+    const mode_t previous = ::umask(022);
+    const std::optional<std::string> reason = writeRecord(record_, 250, "Ann");
+    ::umask(previous);
+    ASSERT_EQ(reason, std::nullopt);
+    struct stat status {};
+    ASSERT_EQ(::stat(record_.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0644u);
+}
+#endif
+
 // A file that grew without a line end is read only up to a cap; the score
 // survives and the name is cut where a character ends, not inside one. The
 // five bytes before the name make the cap fall between a lead and a trail byte.

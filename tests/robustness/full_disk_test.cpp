@@ -54,6 +54,27 @@ TEST(FullDisk, SaveCutOffPartWayKeepsTheOldRecordAndSaysWhy) {
     EXPECT_EQ(record::readRecord(record), (record::StoredRecord{9999, kLongName}));
 }
 
+std::size_t openDescriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
+// Every save closes what it opened, whether it goes through or fails part way,
+// and closes nothing it did not open: a game saves once per timed game, and a
+// long session must not run out of descriptors or lose its own.
+TEST(FullDisk, SavesLeaveNoDescriptorOpenAndCloseNoneOfOthers) {
+    TempFolder folder;
+    const fs::path record = folder / record::kRecordFileName;
+    const std::size_t before = openDescriptors();
+    ASSERT_EQ(record::writeRecord(record, 250, "Ann"), std::nullopt);
+    {
+        FileSizeLimit limit(4);
+        ASSERT_NE(record::writeRecord(record, 9999, kLongName), std::nullopt);
+    }
+    EXPECT_EQ(openDescriptors(), before);
+}
+
 // Writes until the file system refuses; the error it refused with.
 int fillUp(const fs::path& file) {
     const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);

@@ -56,6 +56,9 @@ const NameCase kNameCases[] = {
     // not fit rather than splitting it.
     {"50,000 chinese", 25, repeated(kZhang, 50'000),
      repeated(kZhang, (kMaxRecordLineBytes - framing(25)) / 2)},
+    // The same room, the characters one byte later: they fit exactly.
+    {"a letter, then 50,000 chinese", 25, "a" + repeated(kZhang, 50'000),
+     "a" + repeated(kZhang, (kMaxRecordLineBytes - framing(25) - 1) / 2)},
 };
 
 TEST(RecordName, WhatComesBackThroughTheFile) {
