@@ -315,8 +315,9 @@ def run(cmd, cwd=None, timeout=None) -> tuple[str, str]:
     """Runs cmd in a process group of its own: ('ok'|'failed'|'timeout', output)."""
     if STOP.is_set():
         return "stopped", ""
-    proc = subprocess.Popen(cmd, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                            text=True, errors="replace", start_new_session=True)
+    proc = subprocess.Popen(cmd, cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, text=True, errors="replace",
+                            start_new_session=True)
     with _children_lock:
         _children.add(proc)
     try:
@@ -407,7 +408,7 @@ class Worker:
             path.write_bytes(original.encode("utf-8"))
             self.dirty = None
 
-    def try_mutant(self, mutant: Mutant, original: str, test_timeout: float) -> str:
+    def try_mutant(self, mutant: Mutant, original: str, test_timeout: dict[str, float]) -> str:
         path = self.src / mutant.file
         if not self.dirty:
             self.dirty = (path, original)
@@ -426,7 +427,7 @@ class Worker:
         for target in TESTS_FOR[folder]:
             program = self.build / TEST_PROGRAMS[target]
             status, _ = run([str(program), "--gtest_brief=1"], cwd=self.build,
-                            timeout=test_timeout)
+                            timeout=test_timeout[target])
             if status == "failed":
                 return "killed"
             if status == "timeout":
@@ -434,14 +435,17 @@ class Worker:
         return "survived"
 
 
-def baseline(worker: Worker) -> float:
-    started = time.monotonic()
+def baseline(worker: Worker) -> dict[str, float]:
+    """How long each test program takes on the unmutated sources."""
+    took = {}
     for target in TARGETS:
+        started = time.monotonic()
         status, out = run([str(worker.build / TEST_PROGRAMS[target]), "--gtest_brief=1"],
                           cwd=worker.build, timeout=600)
         if status != "ok":
             sys.exit(f"mutate: the tests fail before any mutation ({target}):\n{out[-3000:]}")
-    return time.monotonic() - started
+        took[target] = time.monotonic() - started
+    return took
 
 
 def main() -> int:
@@ -455,7 +459,9 @@ def main() -> int:
     args = parser.parse_args()
 
     WORK.mkdir(exist_ok=True)
-    workers = [Worker(n + 1, jobs=2) for n in range(max(1, args.workers))]
+    # Listing needs only one build, to know which sources it compiles.
+    count = 1 if args.list else max(1, args.workers)
+    workers = [Worker(n + 1, jobs=2) for n in range(count)]
     print(f"mutate: preparing {len(workers)} copies in {WORK.relative_to(ROOT)}/", flush=True)
     errors: list[str] = []
     threads = [threading.Thread(target=lambda w=w: errors.append(w.prepare() or ""), daemon=True)
@@ -486,10 +492,12 @@ def main() -> int:
         print(f"mutate: {len(mutants)} mutants")
         return 0
 
+    # A mutant that makes a test hang is noticed, as a time-out: ten times
+    # what the program takes unmutated, and never less than ten seconds.
     took = baseline(workers[0])
-    test_timeout = max(30.0, 10 * took)
-    print(f"mutate: {len(mutants)} mutants in {len(files)} files; the unmutated tests take "
-          f"{took:.1f} s, so a mutant's tests get {test_timeout:.0f} s", flush=True)
+    test_timeout = {target: max(10.0, 10 * seconds) for target, seconds in took.items()}
+    print(f"mutate: {len(mutants)} mutants in {len(files)} files; time-outs per test program: "
+          + ", ".join(f"{t} {s:.0f} s" for t, s in test_timeout.items()), flush=True)
 
     # Mutants of one file go to one worker in runs, so a copy's file is only
     # put back when the worker moves to another file.

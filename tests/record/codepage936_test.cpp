@@ -79,7 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Conversion{"FourBytesPastF0", "\xF1\x80\x80\x80", "?"},
                       Conversion{"LastCharacterOfUnicode", "\xF4\x8F\xBF\xBF", "?"},
                       Conversion{"PastTheLastCharacter", "\xF4\x90\x80\x80", "????"},
-                      Conversion{"F5BeginsNothing", "\xF5\x80\x80\x80", "????"}),
+                      Conversion{"F5BeginsNothing", "\xF5\x80\x80\x80", "????"},
+                      Conversion{"7FIsNoContinuation", "\xC2\x7F", "?\x7F"},
+                      Conversion{"C0IsNoContinuation", "\xC2\xC0", "??"},
+                      Conversion{"7FIsNoLaterContinuation", "\xE1\x80\x7F", "?\x7F"},
+                      Conversion{"C0IsNoLaterContinuation", "\xE1\x80\xC0", "??"}),
     caseName);
 
 class Cp936ToUtf8 : public ::testing::TestWithParam<Conversion> {};
@@ -121,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         Conversion{"BelowTheTrailBytes", "\x81\x3F\xFF", kReplacement + "?" + kReplacement},
         Conversion{"7FIsNoTrailByte", "\x81\x7F\xFF", kReplacement + "\x7F" + kReplacement},
         Conversion{"FFIsNoTrailByte", "\x81\xFF", kReplacement + kReplacement},
-        Conversion{"80IsNoLeadByte", "\x80\x40\xFF", "\xE2\x82\xAC@" + kReplacement}),
+        Conversion{"80IsNoLeadByte", "\x80\x81\x40\xFF",
+                   "\xE2\x82\xAC\xE4\xB8\x82" + kReplacement}),
     caseName);
 
 struct Cut {

@@ -190,16 +190,17 @@ TEST_F(RecordFile, WriteIntoMissingFoldersMakesThem) {
 #endif
 }
 
-// A file where the record's folder should be: the write fails, says where, and
-// leaves that file as it was.
+// A file where a folder above the record should be: the write fails, names
+// that file as the folder it could not make, and leaves it as it was.
 TEST_F(RecordFile, WriteWhereAFileBlocksTheFolderFails) {
-    const fs::path blocker = folder_ / "wubrik";
+    const fs::path blocker = folder_ / "share";
     putBytes(blocker, "mine");
 
-    const std::optional<std::string> reason = writeRecord(blocker / kRecordFileName, 1, "A");
+    const std::optional<std::string> reason =
+        writeRecord(blocker / "wubrik" / kRecordFileName, 1, "A");
 
     ASSERT_TRUE(reason.has_value());
-    EXPECT_NE(reason->find("wubrik"), std::string::npos) << *reason;
+    EXPECT_TRUE(reason->starts_with("cannot create " + blocker.string() + ": ")) << *reason;
     EXPECT_EQ(bytesOf(blocker), "mine");
 }
 

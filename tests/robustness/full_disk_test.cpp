@@ -66,6 +66,10 @@ std::size_t openDescriptors() {
 TEST(FullDisk, SavesLeaveNoDescriptorOpenAndCloseNoneOfOthers) {
     TempFolder folder;
     const fs::path record = folder / record::kRecordFileName;
+    // Opened first, it has the lowest free number, which a stray close would hit
+    // even when the standard descriptors are closed.
+    const int own = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(own, 0);
     const std::size_t before = openDescriptors();
     ASSERT_EQ(record::writeRecord(record, 250, "Ann"), std::nullopt);
     {
@@ -73,6 +77,8 @@ TEST(FullDisk, SavesLeaveNoDescriptorOpenAndCloseNoneOfOthers) {
         ASSERT_NE(record::writeRecord(record, 9999, kLongName), std::nullopt);
     }
     EXPECT_EQ(openDescriptors(), before);
+    EXPECT_NE(::fcntl(own, F_GETFD), -1) << "descriptor " << own << " was closed";
+    ::close(own);
 }
 
 // Writes until the file system refuses; the error it refused with.
