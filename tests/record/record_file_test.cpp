@@ -16,6 +16,7 @@
 #include <clocale>
 #endif
 
+#include "record/replace_file_platform.h"
 #include "tests/record/print_record.h"
 #include "tests/support/temp_folder.h"
 
@@ -202,6 +203,15 @@ TEST_F(RecordFile, WriteWhereAFileBlocksTheFolderFails) {
     ASSERT_TRUE(reason.has_value());
     EXPECT_TRUE(reason->starts_with("cannot create " + blocker.string() + ": ")) << *reason;
     EXPECT_EQ(bytesOf(blocker), "mine");
+}
+
+// Two games saving at once: the other one makes the folder between this one's
+// look and its own mkdir. A folder that is there by then is as good as made.
+TEST_F(RecordFile, FolderMadeMeanwhileByAnotherGameIsFine) {
+    const fs::path data = folder_ / "wubrik";
+    fs::create_directory(data);
+
+    EXPECT_EQ(detail::makeOneFolder(data), std::nullopt);
 }
 
 struct RoundTripCase {

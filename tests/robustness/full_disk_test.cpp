@@ -81,6 +81,27 @@ TEST(FullDisk, SavesLeaveNoDescriptorOpenAndCloseNoneOfOthers) {
     ::close(own);
 }
 
+// A game started with its standard input closed, as some launchers start it,
+// gets descriptor 0 for the save's temporary file: 0 is a descriptor like any
+// other, and the save goes through and leaves it closed again.
+TEST(FullDisk, SaveWithTheStandardInputClosedGoesThrough) {
+    TempFolder folder;
+    const fs::path record = folder / record::kRecordFileName;
+    const int input = ::fcntl(0, F_DUPFD_CLOEXEC, 3);
+    if (input >= 0) ::close(0);
+
+    const std::optional<std::string> reason = record::writeRecord(record, 250, "Ann");
+    const bool leftOpen = ::fcntl(0, F_GETFD) != -1;
+
+    if (input >= 0) {
+        ::dup2(input, 0);
+        ::close(input);
+    }
+    EXPECT_EQ(reason, std::nullopt);
+    EXPECT_FALSE(leftOpen);
+    EXPECT_EQ(bytesOf(record), kOldLine);
+}
+
 // Writes until the file system refuses; the error it refused with.
 int fillUp(const fs::path& file) {
     const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
