@@ -7,10 +7,12 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "record/record_file.h"
 #include "record/replace_file.h"
 #include "tests/game/game_fixture.h"
+#include "tests/robustness/close_log.h"
 #include "tests/robustness/file_bytes.h"
 #include "tests/robustness/file_size_limit.h"
 #include "tests/robustness/small_file_system.h"
@@ -71,13 +73,23 @@ TEST(FullDisk, SavesLeaveNoDescriptorOpenAndCloseNoneOfOthers) {
     const int own = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     ASSERT_GE(own, 0);
     const std::size_t before = openDescriptors();
-    ASSERT_EQ(record::writeRecord(record, 250, "Ann"), std::nullopt);
+    std::vector<CloseLog::Close> closes;
     {
-        FileSizeLimit limit(4);
-        ASSERT_NE(record::writeRecord(record, 9999, kLongName), std::nullopt);
+        CloseLog log;
+        ASSERT_EQ(record::writeRecord(record, 250, "Ann"), std::nullopt);
+        {
+            FileSizeLimit limit(4);
+            ASSERT_NE(record::writeRecord(record, 9999, kLongName), std::nullopt);
+        }
+        closes = log.closes();
     }
     EXPECT_EQ(openDescriptors(), before);
     EXPECT_NE(::fcntl(own, F_GETFD), -1) << "descriptor " << own << " was closed";
+    // Each close found its descriptor open: none closed twice, none never opened.
+    EXPECT_FALSE(closes.empty());
+    for (const CloseLog::Close& close : closes) {
+        EXPECT_TRUE(close.wasOpen) << "descriptor " << close.descriptor << " closed while not open";
+    }
     ::close(own);
 }
 
