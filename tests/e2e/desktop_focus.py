@@ -122,7 +122,14 @@ class Desk:
         x, y = SURFACE[0] // 15, SURFACE[1] // 15
         xdotool("mousemove", "--sync", str(x + 5), str(y), "mousemove", "--sync", str(x), str(y))
         xdotool("click", "3")
-        wait_for("the popup menu", lambda: self.program_windows() - before, timeout=5)
+        try:
+            wait_for("the popup menu", lambda: self.program_windows() - before, timeout=5)
+        except Failure:
+            pointer = subprocess.run(["xdotool", "getmouselocation"], capture_output=True,
+                                     text=True).stdout.strip()
+            raise Failure(f"no popup menu after a right click ({pointer}); the active window is "
+                          f"{active_title()!r}, the stacking {stacking()}, game "
+                          f"{self.game_window}, other program {self.desktop.other_window}") from None
         typed(*keys)
 
     def countdown(self):
