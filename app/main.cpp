@@ -1,4 +1,5 @@
-// Names the real things: the Qt runtime, its sound player, and the game window.
+// Names the real things on Linux: the Qt runtime, its sound module, and the
+// game window. Windows has its own start in win_main.cpp.
 
 #include <QApplication>
 #include <QTimer>
@@ -10,11 +11,7 @@
 #include "host/program_layout.h"
 #include "host/qt/display_check.h"
 #include "host/qt/qt_runtime.h"
-#ifdef _WIN32
-#include "host/win/winmm_sound_player.h"
-#else
 #include "host/qt/sound/module_sound_player.h"
-#endif
 
 namespace {
 
@@ -43,25 +40,18 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     // Lets the desktop match the window to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(WUBRIK_APP_ID));
-#ifdef _WIN32
-    // On Windows the shot goes through winmm, with no Qt Multimedia behind it.
-    wubrik::host::win::WinmmSoundPlayer sound;
-#else
     // Qt Multimedia, PulseAudio and libsndfile come with the sound module,
     // loaded only once the game window shows.
     wubrik::host::qt::ModuleSoundPlayer sound(
         QCoreApplication::applicationDirPath() + QLatin1Char('/') +
         QString::fromUtf8(kModulesFromProgram) + QLatin1Char('/') +
         QLatin1String(wubrik::host::qt::kSoundModuleName));
-#endif
     wubrik::host::qt::QtRuntime runtime(sound, kLayout);
     wubrik::game::Form1 form(runtime);
     form.show();
-#ifndef _WIN32
     // Loading the module and opening the sound device take some milliseconds:
     // pay them now, while the player reads the window, not on the first hit.
     QTimer::singleShot(
         0, [&] { sound.prepare(runtime.programFolder() / wubrik::game::kHitSoundFile); });
-#endif
     return QApplication::exec();
 }

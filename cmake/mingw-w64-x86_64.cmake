@@ -1,6 +1,6 @@
-# Cross-builds 64-bit Windows programs on Debian with mingw-w64, for example
-#   cmake -S . -B build-windows -G Ninja \
-#         -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DWUBRIK_QT=OFF
+# Cross-builds 64-bit Windows programs on Debian with mingw-w64: the game as
+# one static Win32 program, and its tests, with
+#   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 # The programs run under Wine: ctest lists and runs each test through
 # cmake/wine-run.sh. scripts/test-windows.sh does all of it in a throwaway Wine
 # prefix; a bare ctest uses wine-run.sh's own prefix, which must have been

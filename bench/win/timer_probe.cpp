@@ -1,0 +1,116 @@
+// How true the Win32 runtime's timers keep time: one form with a timer at
+// each of the game's periods, run one period at a time through the real event
+// loop, each tick's arrival taken from steady_clock. Prints one markdown row a
+// period, then ends. Reports only; nothing passes or fails.
+//   timer_probe [SECONDS]   (default 10 a period)
+
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "host/form_description.h"
+#include "host/form_events.h"
+#include "host/sound_player.h"
+#include "host/win/win_runtime.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class SilentSound final : public wubrik::host::SoundPlayer {
+public:
+    void play(const std::filesystem::path&) override {}
+};
+
+constexpr std::array kPeriods = {50, 100, 300, 1000};
+
+std::array<wubrik::host::TimerDescription, 1> timerAt(int period) {
+    return {{{.name = "probe", .enabled = true, .intervalMs = period}}};
+}
+
+class Probe final : public wubrik::host::FormEvents {
+public:
+    Probe(wubrik::host::win::WinRuntime& runtime, double seconds)
+        : runtime_(runtime), seconds_(seconds) {}
+
+    void start() { next(); }
+
+    void load() override {}
+    void keyPress(std::uint16_t) override {}
+    void mouseDown(int) override {}
+    void menuClick(wubrik::host::MenuId) override {}
+    void timerTick(wubrik::host::TimerId) override {
+        ticks_.push_back(Clock::now());
+        const double wanted = seconds_ * 1000.0 / kPeriods[index_];
+        if (static_cast<double>(ticks_.size()) > wanted) {
+            report();
+            ++index_;
+            next();
+        }
+    }
+
+private:
+    void next() {
+        if (index_ >= kPeriods.size()) runtime_.end();
+        ticks_.clear();
+        timers_ = timerAt(kPeriods[index_]);
+        form_ = wubrik::host::FormDescription{.name = "Probe",
+                                              .caption = "timer probe",
+                                              .clientBounds = {0, 0, 1500, 1500},
+                                              .timers = timers_};
+        runtime_.show(form_, *this);
+    }
+
+    void report() {
+        const double period = kPeriods[index_];
+        std::vector<double> off;
+        for (std::size_t i = 1; i < ticks_.size(); ++i) {
+            const double interval =
+                std::chrono::duration<double, std::milli>(ticks_[i] - ticks_[i - 1]).count();
+            off.push_back(std::abs(interval - period));
+        }
+        std::ranges::sort(off);
+        const auto at = [&](double share) {
+            return off[std::min(off.size() - 1, static_cast<std::size_t>(share * off.size()))];
+        };
+        const double span =
+            std::chrono::duration<double, std::milli>(ticks_.back() - ticks_.front()).count();
+        const double mean = span / static_cast<double>(off.size());
+        // Drift: the last tick against whole periods counted from the first.
+        const double drift = span - period * static_cast<double>(off.size());
+        std::printf("| %4.0f ms | %zu | %.3f ms | %.2f ms | %.2f ms | %.2f ms | %+.2f ms |\n",
+                    period, off.size(), mean, at(0.5), at(0.99), off.back(), drift);
+        std::fflush(stdout);
+    }
+
+    wubrik::host::win::WinRuntime& runtime_;
+    double seconds_;
+    std::size_t index_ = 0;
+    std::vector<Clock::time_point> ticks_;
+    std::array<wubrik::host::TimerDescription, 1> timers_{};
+    wubrik::host::FormDescription form_{};
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+    SilentSound sound;
+    wubrik::host::win::WinRuntime runtime(GetModuleHandleW(nullptr), sound);
+    std::printf("ticks from a %s waitable timer, %.0f s a period\n\n",
+                runtime.highResolutionTimer() ? "high-resolution" : "plain (1 ms resolution)",
+                seconds);
+    std::printf("| period | intervals | mean interval | off by, median | p99 | max | drift |\n");
+    std::printf("|---|---|---|---|---|---|---|\n");
+    std::fflush(stdout);
+    Probe probe(runtime, seconds);
+    probe.start();
+    runtime.run();
+}

@@ -1,0 +1,347 @@
+#include "host/win/form_window.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <string>
+
+#include "host/win/look.h"
+#include "host/win/resource_ids.h"
+#include "host/win/twips.h"
+#include "host/win/utf16.h"
+
+namespace wubrik::host::win {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"FormWindow";
+constexpr int kLeftButton = 1;
+constexpr int kRightButton = 2;
+constexpr int kMiddleButton = 4;
+
+// The first control id; 0 and the dialog ids below it mean other things.
+constexpr int kFirstControlId = 100;
+
+}  // namespace
+
+void FormWindow::registerClass(HINSTANCE instance) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    // No CS_HREDRAW/CS_VREDRAW: the window paints only what is exposed.
+    windowClass.lpfnWndProc = windowProcedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = kWindowClass;
+    // Registering a class a second time fails harmlessly: it is the same class.
+    RegisterClassExW(&windowClass);
+}
+
+FormWindow::FormWindow(HINSTANCE instance, const host::FormDescription& form,
+                       FormWindowListener& listener)
+    : form_(form),
+      listener_(listener),
+      dpi_(kBaseDpi),
+      background_(
+          CreateSolidBrush(RGB(form.background.red, form.background.green, form.background.blue))) {
+    registerClass(instance);
+    if (!form.picture.empty()) picture_ = loadPicture(instance, form.picture);
+
+    const DWORD style = (form.borderless ? WS_POPUP : WS_OVERLAPPEDWINDOW) | WS_CLIPSIBLINGS;
+    const DWORD exStyle = form.showInTaskbar ? 0 : WS_EX_TOOLWINDOW;
+    const std::wstring caption = toUtf16(form.caption);
+    window_.reset(CreateWindowExW(exStyle, kWindowClass, caption.c_str(), style, 0, 0, 0, 0,
+                                  nullptr, nullptr, instance, this));
+    if (!window_) return;
+    dpi_ = static_cast<int>(GetDpiForWindow(handle()));
+    if (dpi_ <= 0) dpi_ = kBaseDpi;
+    font_ = makeFont(form.font, dpi_);
+    setIcons(instance);
+
+    elements_.reserve(form.elements.size());
+    for (std::size_t i = 0; i < form.elements.size(); ++i) {
+        const auto& description = form.elements[i];
+        std::optional<Picture> picture;
+        if (description.kind == host::ElementKind::PictureBox) {
+            picture = loadPicture(instance, description.picture);
+        }
+        elements_.emplace_back(description, handle(), kFirstControlId + static_cast<int>(i), dpi_,
+                               font_.get(), std::move(picture));
+    }
+    // Labels lie beneath everything else, the first of them lowest.
+    for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
+        if (it->kind() == host::ElementKind::Label) {
+            SetWindowPos(it->handle(), HWND_BOTTOM, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+        }
+    }
+}
+
+FormWindow::~FormWindow() = default;
+
+void FormWindow::setIcons(HINSTANCE instance) {
+    if (form_.smallIcon.empty() && form_.largeIcon.empty()) return;
+    const auto load = [&](int metricX, int metricY) {
+        return IconHandle(static_cast<HICON>(
+            LoadImageW(instance, MAKEINTRESOURCEW(WUBRIK_PROGRAM_ICON), IMAGE_ICON,
+                       GetSystemMetricsForDpi(metricX, static_cast<UINT>(dpi_)),
+                       GetSystemMetricsForDpi(metricY, static_cast<UINT>(dpi_)), LR_DEFAULTCOLOR)));
+    };
+    smallIcon_ = load(SM_CXSMICON, SM_CYSMICON);
+    largeIcon_ = load(SM_CXICON, SM_CYICON);
+    if (smallIcon_) {
+        SendMessageW(handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+    }
+    if (largeIcon_) {
+        SendMessageW(handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(largeIcon_.get()));
+    }
+}
+
+bool FormWindow::isVisible() const {
+    return window_ && IsWindowVisible(handle());
+}
+
+bool FormWindow::holds(HWND window) const {
+    return window_ && window && (window == handle() || IsChild(handle(), window));
+}
+
+FormElement* FormWindow::element(host::ElementId id) {
+    if (id.index < 0 || id.index >= static_cast<int>(elements_.size())) return nullptr;
+    return &elements_[static_cast<std::size_t>(id.index)];
+}
+
+FormElement* FormWindow::elementOf(HWND control) {
+    for (auto& element : elements_) {
+        if (element.handle() == control) return &element;
+    }
+    return nullptr;
+}
+
+RECT FormWindow::monitorArea() const {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    GetMonitorInfoW(MonitorFromWindow(handle(), MONITOR_DEFAULTTOPRIMARY), &info);
+    return info.rcMonitor;
+}
+
+void FormWindow::open() {
+    if (!window_) return;
+    // The place it would have when not maximized: the described client area.
+    RECT normal{twipsToPixels(form_.clientBounds.left, dpi_),
+                twipsToPixels(form_.clientBounds.top, dpi_),
+                twipsToPixels(form_.clientBounds.left + form_.clientBounds.width, dpi_),
+                twipsToPixels(form_.clientBounds.top + form_.clientBounds.height, dpi_)};
+    AdjustWindowRectExForDpi(&normal, static_cast<DWORD>(GetWindowLongW(handle(), GWL_STYLE)),
+                             FALSE, static_cast<DWORD>(GetWindowLongW(handle(), GWL_EXSTYLE)),
+                             static_cast<UINT>(dpi_));
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    placement.showCmd = SW_HIDE;
+    placement.rcNormalPosition = normal;
+    SetWindowPlacement(handle(), &placement);
+    if (form_.maximized) {
+        // Maximized over the whole monitor, taskbar included. The window is
+        // placed here rather than through SW_SHOWMAXIMIZED, which on some
+        // desktops (Wine's on X11) is left to a window manager that may not
+        // be there; and placed before it is marked maximized, as Wine does
+        // not resize a maximized window itself but leaves that to the manager.
+        const RECT area = monitorArea();
+        SetWindowPos(handle(), HWND_TOP, area.left, area.top, area.right - area.left,
+                     area.bottom - area.top, SWP_NOACTIVATE);
+        SetWindowLongW(handle(), GWL_STYLE, GetWindowLongW(handle(), GWL_STYLE) | WS_MAXIMIZE);
+        SetWindowPos(handle(), nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
+    ShowWindow(handle(), SW_SHOW);
+    SetForegroundWindow(handle());
+    focusFirst();
+}
+
+void FormWindow::shut() {
+    if (window_) ShowWindow(handle(), SW_HIDE);
+}
+
+void FormWindow::takeBackFocus() {
+    if (!window_) return;
+    SetForegroundWindow(handle());
+    const HWND focused = GetFocus();
+    if (focused != handle() && elementOf(focused)) return;
+    onSetFocus(handle(), nullptr);
+}
+
+std::vector<FormElement*> FormWindow::focusOrder() {
+    std::vector<FormElement*> order;
+    for (auto& element : elements_) {
+        if (element.tabIndex() != host::kNeverFocused && element.visible() && element.enabled()) {
+            order.push_back(&element);
+        }
+    }
+    std::ranges::stable_sort(order, {}, &FormElement::tabIndex);
+    return order;
+}
+
+void FormWindow::focusFirst() {
+    const auto order = focusOrder();
+    if (!order.empty()) SetFocus(order.front()->handle());
+}
+
+void FormWindow::moveFocus(bool backwards) {
+    const auto order = focusOrder();
+    if (order.empty()) return;
+    const HWND focused = GetFocus();
+    const auto current = std::ranges::find(order, focused, &FormElement::handle);
+    std::size_t next = 0;
+    if (current != order.end()) {
+        const auto at = static_cast<std::size_t>(current - order.begin());
+        next = backwards ? (at + order.size() - 1) % order.size() : (at + 1) % order.size();
+    }
+    SetFocus(order[next]->handle());
+}
+
+LRESULT CALLBACK FormWindow::windowProcedure(HWND window, UINT message, WPARAM wParam,
+                                             LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    return self->handleMessage(window, message, wParam, lParam);
+}
+
+LRESULT FormWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        HANDLE_MSG(window, WM_PAINT, onPaint);
+        HANDLE_MSG(window, WM_ERASEBKGND, onEraseBackground);
+        HANDLE_MSG(window, WM_LBUTTONDOWN, onLeftButtonDown);
+        HANDLE_MSG(window, WM_RBUTTONDOWN, onRightButtonDown);
+        HANDLE_MSG(window, WM_MBUTTONDOWN, onMiddleButtonDown);
+        HANDLE_MSG(window, WM_DRAWITEM, onDrawItem);
+        HANDLE_MSG(window, WM_CTLCOLOREDIT, onControlColour);
+        HANDLE_MSG(window, WM_ACTIVATE, onActivate);
+        HANDLE_MSG(window, WM_SETFOCUS, onSetFocus);
+        HANDLE_MSG(window, WM_CLOSE, onClose);
+        HANDLE_MSG(window, WM_GETMINMAXINFO, onGetMinMaxInfo);
+        case WM_DPICHANGED:
+            onDpiChanged(window, HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+            return 0;
+        default:
+            return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+void FormWindow::onPaint(HWND window) {
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(window, &paint);
+    const RECT area = paint.rcPaint;
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    if (width > 0 && height > 0) {
+        // The other elements paint themselves: keep off them.
+        for (const auto& element : elements_) {
+            if (element.kind() == host::ElementKind::Label || !element.visible()) continue;
+            const RECT bounds = element.bounds();
+            ExcludeClipRect(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
+        }
+        // Drawn off screen first, so a falling letter never flickers.
+        HDC buffer = CreateCompatibleDC(dc);
+        HBITMAP pixels = CreateCompatibleBitmap(dc, width, height);
+        const HGDIOBJ previous = SelectObject(buffer, pixels);
+        SetViewportOrgEx(buffer, -area.left, -area.top, nullptr);
+        paintSurface(buffer, area);
+        BitBlt(dc, area.left, area.top, width, height, buffer, area.left, area.top, SRCCOPY);
+        SelectObject(buffer, previous);
+        DeleteObject(pixels);
+        DeleteDC(buffer);
+    }
+    EndPaint(window, &paint);
+}
+
+void FormWindow::paintSurface(HDC dc, const RECT& area) {
+    FillRect(dc, &area, background_.get());
+    if (picture_) {
+        const SIZE scaled{scaledPixels(picture_->size.cx, dpi_),
+                          scaledPixels(picture_->size.cy, dpi_)};
+        drawPicture(dc, *picture_, POINT{0, 0}, scaled, area);
+    }
+    for (const auto& element : elements_) {
+        RECT bounds = element.bounds();
+        RECT overlap{};
+        if (IntersectRect(&overlap, &bounds, &area)) element.paintLabel(dc);
+    }
+}
+
+BOOL FormWindow::onEraseBackground(HWND, HDC) {
+    return TRUE;  // WM_PAINT covers every pixel
+}
+
+void FormWindow::onLeftButtonDown(HWND, BOOL, int, int, UINT) {
+    listener_.surfacePressed(kLeftButton);
+}
+
+void FormWindow::onRightButtonDown(HWND, BOOL, int, int, UINT) {
+    listener_.surfacePressed(kRightButton);
+}
+
+void FormWindow::onMiddleButtonDown(HWND, BOOL, int, int, UINT) {
+    listener_.surfacePressed(kMiddleButton);
+}
+
+void FormWindow::onDrawItem(HWND, const DRAWITEMSTRUCT* item) {
+    // Labels are painted with the form's surface; only a picture box draws here.
+    const FormElement* element = elementOf(item->hwndItem);
+    if (element && element->kind() == host::ElementKind::PictureBox) element->paintPicture(*item);
+}
+
+HBRUSH FormWindow::onControlColour(HWND window, HDC dc, HWND control, int) {
+    if (const FormElement* element = elementOf(control)) return element->textBoxColours(dc);
+    return FORWARD_WM_CTLCOLOREDIT(window, dc, control, DefWindowProcW);
+}
+
+// Remembers the focused element when another window takes over, and gives it
+// the keyboard again on return, rather than leaving it with the window itself.
+void FormWindow::onActivate(HWND, UINT state, HWND, BOOL minimized) {
+    if (state == WA_INACTIVE) {
+        const HWND focused = GetFocus();
+        if (holds(focused) && focused != handle()) lastFocus_ = focused;
+        return;
+    }
+    if (!minimized) onSetFocus(handle(), nullptr);
+}
+
+void FormWindow::onSetFocus(HWND, HWND) {
+    const FormElement* remembered = elementOf(lastFocus_);
+    if (remembered && remembered->visible() && remembered->enabled()) {
+        SetFocus(remembered->handle());
+    } else {
+        focusFirst();
+    }
+}
+
+void FormWindow::onClose(HWND) {
+    listener_.closeRequested();
+}
+
+void FormWindow::onGetMinMaxInfo(HWND window, MINMAXINFO* info) {
+    if (!form_.maximized) return;
+    // Maximized means the whole monitor: there is no frame to hide, nor a
+    // taskbar to leave room for.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    info->ptMaxPosition = {0, 0};
+    info->ptMaxSize = {monitor.rcMonitor.right - monitor.rcMonitor.left,
+                       monitor.rcMonitor.bottom - monitor.rcMonitor.top};
+}
+
+void FormWindow::onDpiChanged(HWND window, int dpi, const RECT* suggested) {
+    dpi_ = dpi > 0 ? dpi : kBaseDpi;
+    font_ = makeFont(form_.font, dpi_);
+    for (auto& element : elements_) element.rescale(dpi_, font_.get());
+    const RECT area = form_.maximized ? monitorArea() : *suggested;
+    SetWindowPos(window, nullptr, area.left, area.top, area.right - area.left,
+                 area.bottom - area.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(window, nullptr, FALSE);
+}
+
+}  // namespace wubrik::host::win

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# How true the Windows program's timers keep time under Wine: cross-builds the
+# Win32 runtime's timer probe and runs it in a Wine prefix and on an X server
+# of its own. Prints one markdown table; nothing in it passes or fails.
+#   scripts/bench-windows.sh [SECONDS a period, default 10]
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+wubrik_install cmake ninja-build g++-mingw-w64-x86-64-posix wine64 xvfb x11-utils
+
+build="$WUBRIK_ROOT/build-bench-windows"
+wubrik_build "$build" -DWUBRIK_BENCH=ON -DWUBRIK_TESTS=OFF \
+    -DCMAKE_TOOLCHAIN_FILE="$WUBRIK_ROOT/cmake/mingw-w64-x86_64.cmake"
+
+WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/wubrik-wine.XXXXXX")
+WINEDEBUG=-all
+export WINEPREFIX WINEDEBUG
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+wubrik_at_exit "rm -rf '$WINEPREFIX'"
+wubrik_at_exit "'$wineserver' -k 2>/dev/null; '$wineserver' -w 2>/dev/null"
+wubrik_start_xvfb
+"$wineserver" -p
+"$WUBRIK_ROOT/cmake/wine-run.sh" wineboot --init >/dev/null 2>&1
+
+echo "Wine $("$WUBRIK_ROOT/cmake/wine-run.sh" --version 2>/dev/null), $(nproc) cores"
+"$WUBRIK_ROOT/cmake/wine-run.sh" "$build/bench/win/wubrik_win_timer_probe.exe" "${1:-10}"
