@@ -26,7 +26,7 @@ WUBRIK_TEST_PACKAGES=(
     fcitx5 fcitx5-chinese-addons fcitx5-frontend-qt6 ibus ibus-libpinyin procps
     pulseaudio pulseaudio-utils
     clang libclang-rt-14-dev
-    g++-mingw-w64-x86-64-posix wine64
+    g++-mingw-w64-x86-64-posix wine64 make python3
 )
 
 # What the package test needs on top of the game's build: Debian's and

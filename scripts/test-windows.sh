@@ -1,42 +1,68 @@
 #!/usr/bin/env bash
-# Cross-builds the parts of the game that need no Qt (the game, the record file
-# and the runtime's services) as 64-bit Windows programs, and runs their tests
-# under Wine: the Windows code paths, for real, on Linux. A record file also
-# goes from the Linux build to the Windows one and back, byte for byte.
-# The Qt window itself is not built: there is no Qt for Windows here.
+# The game for Windows, built and proven under Wine:
+#  - the standard cross build (cmake with the mingw-w64 toolchain file and no
+#    other option) makes wubrik/wubrik.exe, one static program, and cpack
+#    makes the download from it;
+#  - the plain C++ layers' tests run as Windows programs, on Windows' real
+#    calls, and a record goes from the Linux build to the Windows one and back,
+#    byte for byte;
+#  - the real wubrik.exe is played end to end under Wine in the Chinese
+#    locale, driven with xdotool and read back through Win32 itself.
+# It uses the X display it is given, or starts one of its own, and a Wine
+# prefix of its own that is removed at the end.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-wubrik_install cmake ninja-build g++ libgtest-dev googletest \
-    g++-mingw-w64-x86-64-posix wine64
+wubrik_install cmake ninja-build make g++ libgtest-dev googletest \
+    g++-mingw-w64-x86-64-posix wine64 xvfb xdotool x11-utils python3 locales
+wubrik_locale zh_CN.UTF-8
 
 # The Linux side of the record exchange: only its one tool.
 linux_build="$WUBRIK_ROOT/build-windows-linux"
 cmake -S "$WUBRIK_ROOT" -B "$linux_build" -G Ninja -DWUBRIK_QT=OFF >/dev/null
 cmake --build "$linux_build" --target record_exchange
 
+# The standard cross build, exactly as the README gives it.
 build="$WUBRIK_ROOT/build-windows"
-wubrik_build "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWUBRIK_QT=OFF \
-    -DCMAKE_TOOLCHAIN_FILE="$WUBRIK_ROOT/cmake/mingw-w64-x86_64.cmake" \
-    -DWUBRIK_LINUX_RECORD_EXCHANGE="$linux_build/tests/win/record_exchange"
+if grep -qs '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$build/CMakeCache.txt"; then
+    rm -rf "$build"  # left by an older version of this script
+fi
+cmake -S "$WUBRIK_ROOT" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$WUBRIK_ROOT/cmake/mingw-w64-x86_64.cmake" >/dev/null
+cmake --build "$build" -j "$(nproc)"
+(cd "$build" && cpack -G ZIP >/dev/null)
+ls -l "$build"/wubrik/wubrik.exe "$build"/*.zip
+# The exchange tests only add tests: the program stays as built.
+cmake -DWUBRIK_LINUX_RECORD_EXCHANGE="$linux_build/tests/win/record_exchange" "$build" >/dev/null
+cmake --build "$build" -j "$(nproc)"
 
 # A Wine prefix of our own, so no earlier Wine set-up changes what the tests see.
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/wubrik-wine.XXXXXX")
 WINEDEBUG=-all
 export WINEPREFIX WINEDEBUG
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-cleanup() {
-    "$wineserver" -k 2>/dev/null || true
-    "$wineserver" -w 2>/dev/null || true
-    rm -rf "$WINEPREFIX"
-}
-trap cleanup EXIT
+wubrik_at_exit "rm -rf '$WINEPREFIX'"
+wubrik_at_exit "'$wineserver' -k 2>/dev/null; '$wineserver' -w 2>/dev/null"
+# The game's X display: the one given, else one of our own.
+if [ -z "${DISPLAY:-}" ]; then
+    wubrik_start_xvfb
+fi
 
 # One Wine server for all the test programs: each start would otherwise spend
 # seconds bringing up its own. The first start fills the new prefix (about
-# 8 s) and may say that rundll32.exe is missing, which is harmless.
+# 8 s) and may say that rundll32.exe is missing, which is harmless. The
+# prefix is made in the Chinese locale the game is played in.
 echo "Starting Wine in $WINEPREFIX"
 "$wineserver" -p
-"$WUBRIK_ROOT/cmake/wine-run.sh" wineboot --init >/dev/null 2>&1
+LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 "$WUBRIK_ROOT/cmake/wine-run.sh" wineboot --init >/dev/null 2>&1
+# The tests' display has no window manager. Wine is told so, and places and
+# focuses its windows itself, as Windows does; else it hands each window to a
+# manager that never answers, and waits 2 s for it whenever a box closes.
+"$WUBRIK_ROOT/cmake/wine-run.sh" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# The tests that show windows take the X display's focus and time their
+# steps: they run one at a time, after the rest, on a quiet machine.
+on_display='WinRuntimeTest|wine\.e2e'
+status=0
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -E "$on_display" || status=1
+ctest --test-dir "$build" --output-on-failure -R "$on_display" || status=1
+exit "$status"

@@ -1,0 +1,270 @@
+"""The real wubrik.exe under Wine, end to end, in one run of about a minute and
+a quarter: three games side by side on one X display.
+
+- Two timed games of one minute are set going first; while their time runs,
+  they wait in the background.
+- A third game, in front, is played through: the name prompt, the full-screen
+  window with the stored record, a hit scoring 10, the letter falling at its
+  speed, Enter pausing, and the menu's commands by keyboard, the focus back
+  in the game after each box; its quit command ends it with status 0.
+- Then the two timed games end: each writes its record byte for byte (code
+  page 936, CR LF) before asking; one is answered No and ends with status 0,
+  the other Yes, starts over with the new record shown, and Esc ends it at
+  once.
+
+Usage: play_under_wine.py PROGRAM_FOLDER INSPECTOR.exe"""
+
+import os
+import subprocess
+import sys
+import time
+
+from wine_driver import Failure, Game, Inspector, check, walk, wait_for, x_icon_sizes
+
+WINDOW_TITLE = "Wubrikv2.2"
+PICTURE1 = (2880, 240)
+TEXT1 = (8160, 600)      # high score
+TEXT2 = (9315, 585)      # its holder
+TEXT3 = (7755, 1560)     # the player's name
+TEXT4 = (8835, 1560)     # this game's score
+LABEL10 = (10710, 630)   # the clock
+LABEL11 = (10710, 1365)  # the countdown
+TEXT5 = (315, 7140)      # the typing line
+SURFACE = (1000, 1500)   # the window's own surface, clear of every element
+FALL_STEP_PX = 160 / 15
+# With no window manager on the display, Wine waits up to 2 s for one to
+# confirm that a box it hides is gone before the box's call returns.
+BOX_HIDES_WITHIN_S = 2.5
+STARTED = time.monotonic()
+
+
+def progress(what):
+    """A line for the log, so a failure shows how far and how fast it got."""
+    print(f"{time.monotonic() - STARTED:6.1f} s  {what}", flush=True)
+
+
+def record(score, name):
+    return f"{score},\"".encode() + name.encode("cp936") + b"\"\r\n"
+
+
+def falling_letter(game):
+    for label in game.labels():
+        if len(label["text"]) == 1 and label["text"].islower():
+            return label
+    return None
+
+
+def fall_steps_per_second(game, seconds=1.5):
+    first = wait_for("the letter to show", lambda: (l := falling_letter(game)) and l["visible"] and l)
+    start = time.monotonic()
+    time.sleep(seconds)
+    second = falling_letter(game)
+    elapsed = time.monotonic() - start
+    steps = (second["rect"][1] - first["rect"][1]) / FALL_STEP_PX
+    if steps < 0:  # wrapped back to the top once
+        steps += 57
+    return steps / elapsed
+
+
+def start_timed_game(game, name, hits):
+    """Name, a one-minute limit from the menu, and a few hits; then the time runs."""
+    game.answer_input(name, focus=True)
+    wait_for("the game window", game.form)
+    game.right_click_surface(*SURFACE)
+    game.key("Down", "Down", "Return")  # 使用说明, 时间设定
+    game.answer_input("1")
+    wait_for("60 in the countdown", lambda: game.text_at(*LABEL11) == "60")
+    for hit in range(1, hits + 1):
+        letter = "a" if hit == 1 else wait_for("a new letter", lambda: falling_letter(game))["text"]
+        game.type_text(letter)
+        wait_for(f"{hit * 10} points", lambda: game.text_at(*TEXT4) == str(hit * 10))
+    wait_for("the countdown to run", lambda: game.text_at(*LABEL11) not in ("60", "0", None))
+
+
+def play_in_front(inspector, folder):
+    stored = record(250, "张三")
+    game = Game(folder, inspector, stored)
+    try:
+        # The name prompt comes first, before the window shows.
+        box = wait_for("the name prompt", game.dialog)
+        check(not game.form(), "the game window shows before the name is given")
+        prompt = [c["text"] for c in box["children"] if c["class"] == "Static"]
+        check("输入你的名字：" in prompt, f"the prompt reads {prompt}")
+        buttons = sorted(c["text"] for c in box["children"] if c["class"] == "Button")
+        check(len(buttons) == 2, f"the prompt has the buttons {buttons}")
+        # Started from a script, not from the desktop: the first box needs the
+        # X focus handed to it. From here on the game keeps the keyboard itself.
+        game.answer_input("Ann", focus=True)
+
+        progress("the name was given")
+        # The full-screen window with the stored record.
+        form = wait_for("the game window", game.form)
+        screen = inspector.ask("screen")
+        check(form["rect"] == [0, 0, *screen], f"the window covers {form['rect']}, not the screen")
+        on_x = game.x_geometry(WINDOW_TITLE)
+        check(on_x == [0, 0, *screen], f"on the X display the window covers {on_x}, not the screen")
+        check(form["maximized"], "the window is not maximized")
+        check(form["text"] == WINDOW_TITLE, f"the window is titled {form['text']!r}")
+        WS_CAPTION, WS_EX_TOOLWINDOW, WS_EX_APPWINDOW = 0x00C00000, 0x80, 0x40000
+        check(form["style"] & WS_CAPTION == 0, "the window has a title bar")
+        check(form["exStyle"] & WS_EX_TOOLWINDOW and not form["exStyle"] & WS_EX_APPWINDOW,
+              "the window would show on the taskbar")
+        check(x_icon_sizes(WINDOW_TITLE) >= {"16x16", "32x32"},
+              f"the window's icons are {x_icon_sizes(WINDOW_TITLE)}")
+        check(game.text_at(*TEXT1) == "250", f"Text1 shows {game.text_at(*TEXT1)!r}")
+        check(game.text_at(*TEXT2) == "张三", f"Text2 shows {game.text_at(*TEXT2)!r}")
+        check(game.text_at(*TEXT3) == "Ann", f"Text3 shows {game.text_at(*TEXT3)!r}")
+        check(game.text_at(*TEXT4) == "", f"Text4 shows {game.text_at(*TEXT4)!r}")
+        banner = game.element_at(*PICTURE1)
+        check(banner and banner["rect"][2] - banner["rect"][0] == 250 and
+              banner["rect"][3] - banner["rect"][1] == 30, f"the banner is {banner}")
+        check(not falling_letter(game)["visible"], "the letter shows before the first key")
+        focused = game.focused()
+        check(focused and focused["rect"] == game.element_at(*TEXT5)["rect"],
+              f"the keyboard is with {focused}, not the typing line")
+        wait_for("the clock", lambda: ":" in (game.text_at(*LABEL10) or ""))
+
+        progress("the window shows the record")
+        # A hit scores 10; the new letter falls at the speed of Level2.
+        game.type_text("a")
+        wait_for("10 points", lambda: game.text_at(*TEXT4) == "10")
+        rate = fall_steps_per_second(game)
+        check(7 <= rate <= 12, f"the letter falls {rate:.1f} steps a second at 100 ms")
+
+        progress("a hit, and the fall at 100 ms")
+        # Enter pauses the fall; the letter stays where it is.
+        game.key("Return")
+        paused = falling_letter(game)["rect"]
+        time.sleep(0.6)
+        check(falling_letter(game)["rect"] == paused, "the letter moved after Enter")
+
+        progress("Enter paused")
+        # The menu by keyboard. 使用说明: the instructions, then the keyboard
+        # back in the typing line.
+        game.right_click_surface(*SURFACE)
+        game.key("Down", "Return")
+        about = wait_for("the instructions", lambda: game.dialog("关于"))
+        text = "\n".join(c["text"] for c in about["children"] if c["class"] == "Static")
+        check("Telvisk ver 1.0" in text and "回车--暂停" in text, f"the instructions read {text!r}")
+        game.key("Return")
+        wait_for("the instructions to close", lambda: not game.dialog("关于"))
+        typed = game.text_at(*TEXT5)
+        game.type_text("q")
+        wait_for("the key in the typing line after the box",
+                 lambda: game.text_at(*TEXT5) == typed + "q")
+
+        progress("the instructions")
+        # 时间设定: 2 minutes show as 120.
+        game.right_click_surface(*SURFACE)
+        game.key("Down", "Down", "Return")
+        game.answer_input("2")
+        wait_for("120 in the countdown", lambda: game.text_at(*LABEL11) == "120")
+
+        progress("the time limit")
+        # 速度 → Level3: 50 ms from the next key on; a hit resumes the fall.
+        game.right_click_surface(*SURFACE)
+        game.key("Down", "Down", "Down", "Right", "Down", "Down", "Return")
+        letter = falling_letter(game)["text"]
+        game.type_text(letter)
+        wait_for("20 points", lambda: game.text_at(*TEXT4) == "20")
+        rate = fall_steps_per_second(game)
+        check(15 <= rate <= 23, f"the letter falls {rate:.1f} steps a second at 50 ms")
+
+        progress("Level3")
+        # 退出 ends the program at once, with nothing saved.
+        game.right_click_surface(*SURFACE)
+        game.key("Down", "Down", "Down", "Down", "Return")
+        status = game.wait_exit()
+        check(status == 0, f"the quit command ended the program with status {status}")
+        check(game.record_bytes() == stored, "the quit command changed game.dat")
+    finally:
+        game.close()
+
+
+def end_with_no(game):
+    box = wait_for("the question at the end", lambda: game.dialog("打字"), timeout=80)
+    check(game.record_bytes() == record(30, "张三"),
+          f"before the question game.dat holds {game.record_bytes()!r}")
+    text = [c["text"] for c in box["children"] if c["class"] == "Static"]
+    buttons = [c["text"] for c in box["children"] if c["class"] == "Button"]
+    check("时间到,是否继续?" in text, f"the question reads {text}")
+    check(len(buttons) == 2 and "是" in buttons[0] and "否" in buttons[1],
+          f"the question's buttons are {buttons}")
+    check(game.element_at(*LABEL11)["text"] == "1" and not game.element_at(*LABEL11)["enabled"],
+          "the countdown does not show 1, greyed, under the question")
+    # A deliberate answer, a moment after the question shows. The question is
+    # the front window now, but on a display without a window manager the X
+    # keyboard focus stays where the game quit before left it.
+    time.sleep(1.5)
+    game.focus_x_window("打字")
+    game.key("n")
+    status = game.wait_exit(timeout=BOX_HIDES_WITHIN_S + 2)
+    check(status == 0, f"No ended the program with status {status}")
+    check(game.record_bytes() == record(30, "张三"), "No changed game.dat")
+
+
+def end_with_yes(game):
+    wait_for("the question at the end", lambda: game.dialog("打字"), timeout=80)
+    check(game.record_bytes() == record(30, "李四"),
+          f"before the question game.dat holds {game.record_bytes()!r}")
+    time.sleep(1.5)
+    game.focus_x_window("打字")
+    game.key("Return")  # Yes is the default
+    # A new game: the name prompt again, then the record just written.
+    game.answer_input("王五")
+    wait_for("the new window", game.form)
+    wait_for("the new record in Text1", lambda: game.text_at(*TEXT1) == "30")
+    check(game.text_at(*TEXT2) == "李四", f"Text2 shows {game.text_at(*TEXT2)!r}")
+    check(game.text_at(*TEXT3) == "王五", f"Text3 shows {game.text_at(*TEXT3)!r}")
+    check(game.text_at(*TEXT4) == "", f"Text4 shows {game.text_at(*TEXT4)!r}")
+    check(game.text_at(*LABEL11) == "-1", f"the countdown shows {game.text_at(*LABEL11)!r}")
+    check(game.element_at(*LABEL11)["enabled"], "the countdown is still greyed")
+    check(not falling_letter(game)["visible"], "the letter shows before the first key")
+    # The keyboard is back in the game: Esc ends it at once.
+    game.key("Escape")
+    status = game.wait_exit(timeout=2)
+    check(status == 0, f"Esc ended the program with status {status}")
+    check(game.record_bytes() == record(30, "李四"), "Esc changed game.dat")
+
+
+def main(folder, inspector_program):
+    inspector = Inspector(inspector_program)
+    games = []
+    try:
+        answered_no = Game(folder, inspector)
+        games.append(answered_no)
+        start_timed_game(answered_no, "张三", hits=3)
+        progress("the first timed game runs")
+        answered_yes = Game(folder, inspector, record(20, "老"))
+        games.append(answered_yes)
+        start_timed_game(answered_yes, "李四", hits=3)
+        progress("the second timed game runs")
+        play_in_front(inspector, folder)
+        progress("the game in front was played through")
+        end_with_no(answered_no)
+        progress("No ended the first timed game")
+        end_with_yes(answered_yes)
+        progress("Yes started the second one over, Esc ended it")
+    except Failure:
+        # What the display showed when it failed, where the caller wants it,
+        # while the games are still there to be seen.
+        if os.environ.get("WUBRIK_FAILURE_SCREENSHOT"):
+            subprocess.run(["import", "-window", "root", os.environ["WUBRIK_FAILURE_SCREENSHOT"]])
+        raise
+    finally:
+        for game in games:
+            game.close()
+        inspector.close()
+    print("play under wine: passed")
+
+
+if __name__ == "__main__":
+    try:
+        main(sys.argv[1], sys.argv[2])
+    except Failure as failure:
+        import traceback
+        step = traceback.extract_tb(failure.__traceback__)
+        where = next((f"{frame.name}, line {frame.lineno}" for frame in reversed(step)
+                      if frame.filename.endswith("play_under_wine.py")), "?")
+        print(f"FAILED in {where}: {failure}")
+        sys.exit(1)

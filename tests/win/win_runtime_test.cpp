@@ -1,0 +1,309 @@
+// The Win32 runtime on its own, under Wine: the window built from the game's
+// description, key preview, and the rule that no handler runs inside another
+// while a box is open, with a recording form instead of the game.
+
+#include "host/win/win_runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/form1_description.h"
+#include "host/sound_player.h"
+#include "host/stray_key_guard.h"
+
+namespace wubrik::host::win {
+namespace {
+
+using namespace game::form1;
+using Clock = std::chrono::steady_clock;
+
+class SilentSound final : public host::SoundPlayer {
+public:
+    void play(const std::filesystem::path&) override {}
+};
+
+// Logs what the runtime delivers, in order; each handler may do more.
+class Recorder final : public host::FormEvents {
+public:
+    void load() override {
+        log.push_back("load");
+        if (onLoad) onLoad();
+    }
+    void keyPress(std::uint16_t code) override {
+        log.push_back("key " + std::to_string(code));
+        if (onKey) onKey(code);
+    }
+    void mouseDown(int buttons) override { log.push_back("mouse " + std::to_string(buttons)); }
+    void timerTick(host::TimerId timer) override {
+        log.push_back("tick " + std::to_string(timer.index));
+        if (onTick) onTick(timer);
+    }
+    void menuClick(host::MenuId entry) override {
+        log.push_back("menu " + std::to_string(entry.index));
+    }
+
+    std::vector<std::string> log;
+    std::function<void()> onLoad;
+    std::function<void(std::uint16_t)> onKey;
+    std::function<void(host::TimerId)> onTick;
+};
+
+// The visible dialog of this thread, if any: an input or message box.
+HWND openBox() {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM out) {
+            wchar_t name[16] = {};
+            GetClassNameW(window, name, 16);
+            if (std::wstring(name) == L"#32770" && IsWindowVisible(window)) {
+                *reinterpret_cast<HWND*>(out) = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Answers the next box with a button after a delay, from a thread timer, which
+// the box's own modal loop runs. One at a time: the answer is kept here.
+WPARAM gAnswer = IDOK;
+void answerBoxLater(WPARAM button, UINT afterMs) {
+    gAnswer = button;
+    SetTimer(nullptr, 0, afterMs, [](HWND, UINT, UINT_PTR id, DWORD) {
+        if (const HWND box = openBox()) {
+            KillTimer(nullptr, id);
+            PostMessageW(box, WM_COMMAND, gAnswer, 0);
+        }
+    });
+}
+
+// What the player does to the open box, at a given moment after it showed.
+enum class Press { Enter, Click };
+
+// Presses the Yes button of the open box after a delay, from a thread timer,
+// which the box's own modal loop runs: Enter as the keyboard posts it, or a
+// click of the mouse on it.
+std::map<UINT_PTR, Press> gPresses;
+void pressYesLater(Press press, UINT afterMs) {
+    const UINT_PTR id = SetTimer(nullptr, 0, afterMs, [](HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        const Press press = gPresses[id];
+        gPresses.erase(id);
+        const HWND yes = GetDlgItem(openBox(), IDYES);
+        if (!yes) return;
+        if (press == Press::Enter) {
+            PostMessageW(yes, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+            PostMessageW(yes, WM_KEYUP, VK_RETURN, 0xC01C0001);
+        } else {
+            PostMessageW(yes, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+            PostMessageW(yes, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+        }
+    });
+    gPresses[id] = press;
+}
+
+class WinRuntimeTest : public ::testing::Test {
+protected:
+    void pumpFor(std::chrono::milliseconds span) {
+        const auto until = Clock::now() + span;
+        while (Clock::now() < until) runtime_.processEvents(5);
+    }
+    void pumpUntil(const std::function<bool()>& done) {
+        const auto until = Clock::now() + std::chrono::seconds(5);
+        while (!done() && Clock::now() < until) runtime_.processEvents(5);
+        ASSERT_TRUE(done()) << "timed out";
+    }
+    HWND form() const { return FindWindowW(L"FormWindow", nullptr); }
+    HWND control(host::ElementId id) const {
+        return GetDlgItem(form(), 100 + id.index);  // the runtime's control ids
+    }
+
+    SilentSound sound_;
+    WinRuntime runtime_{GetModuleHandleW(nullptr), sound_};
+    Recorder events_;
+};
+
+// Every element where the description puts it, at 15 twips to the pixel on
+// Wine's 96 dpi screen, in its initial state; the window over the screen.
+TEST_F(WinRuntimeTest, BuildsTheWindowFromTheDescription) {
+    runtime_.show(game::kForm1, events_);
+    RECT window{};
+    GetWindowRect(form(), &window);
+    EXPECT_EQ(window.right - window.left, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(window.bottom - window.top, GetSystemMetrics(SM_CYSCREEN));
+    EXPECT_TRUE(IsZoomed(form()));
+
+    for (int i = 0; i < static_cast<int>(game::kForm1Elements.size()); ++i) {
+        const auto& element = game::kForm1Elements[static_cast<std::size_t>(i)];
+        SCOPED_TRACE(std::string(element.name));
+        RECT rect{};
+        GetWindowRect(control({i}), &rect);
+        MapWindowPoints(HWND_DESKTOP, form(), reinterpret_cast<POINT*>(&rect), 2);
+        EXPECT_EQ(rect.left, element.bounds.left / 15);
+        EXPECT_EQ(rect.top, element.bounds.top / 15);
+        EXPECT_EQ(runtime_.text({i}), element.kind == host::ElementKind::PictureBox
+                                          ? std::string()
+                                          : std::string(element.text));
+        EXPECT_EQ(runtime_.visible({i}), element.visible);
+        if (!element.autoSize) {
+            EXPECT_EQ(rect.right - rect.left, element.bounds.width / 15);
+            EXPECT_EQ(rect.bottom - rect.top, element.bounds.height / 15);
+        }
+    }
+    RECT banner{};
+    GetWindowRect(control(Picture1), &banner);
+    EXPECT_EQ(banner.right - banner.left, 250) << "the banner at its natural size";
+    EXPECT_EQ(banner.bottom - banner.top, 30);
+    EXPECT_EQ(GetFocus(), control(Text5));
+}
+
+// Key preview: the form hears a character before the focused box shows it.
+TEST_F(WinRuntimeTest, GivesTheFormEachCharacterBeforeTheFocusedBox) {
+    runtime_.show(game::kForm1, events_);
+    std::string typingLineAtKey = "unset";
+    events_.onKey = [&](std::uint16_t) { typingLineAtKey = runtime_.text(Text5); };
+    PostMessageW(control(Text5), WM_CHAR, L'k', 1);
+    pumpUntil([&] { return runtime_.text(Text5) == "k"; });
+    EXPECT_EQ(events_.log, (std::vector<std::string>{"load", "key 107"}));
+    EXPECT_EQ(typingLineAtKey, "");
+}
+
+// While the name prompt is open no tick reaches the game: the clock's ticks
+// that fell due meanwhile are dropped, not delivered as soon as it closes, and
+// the clock keeps its one-second grid. (A box that happens to close right on
+// the grid cannot tell the two apart; it closes anywhere in the second.)
+TEST_F(WinRuntimeTest, DropsTheTicksThatFallDueWhileABoxIsOpen) {
+    std::string answer = "unset";
+    Clock::time_point opened;  // the timers start with the window, just before load()
+    Clock::time_point closed;
+    Clock::time_point ticked;
+    events_.onLoad = [&] {
+        opened = Clock::now();
+        answerBoxLater(IDOK, 1300);
+        answer = runtime_.inputBox("prompt");
+        closed = Clock::now();
+    };
+    events_.onTick = [&](host::TimerId) {
+        if (ticked == Clock::time_point{}) ticked = Clock::now();
+    };
+    runtime_.show(game::kForm1, events_);
+    EXPECT_EQ(answer, "");
+    pumpUntil([&] { return ticked != Clock::time_point{}; });
+    EXPECT_EQ(events_.log,
+              (std::vector<std::string>{"load", "tick " + std::to_string(Timer3.index)}));
+    EXPECT_GT(ticked, closed);
+    using std::chrono::milliseconds;
+    const auto offGrid = std::chrono::duration_cast<milliseconds>(ticked - opened) % 1000;
+    EXPECT_TRUE(offGrid < milliseconds(60) || offGrid > milliseconds(940))
+        << "the first tick after the box came " << offGrid.count() << " ms off the clock's grid";
+}
+
+// A box that a tick brings up (the end of a timed game) finds the player
+// still typing for the game: keys do not answer it until the guard has run
+// out, while a click does at once. A box the player asked for takes keys at
+// once.
+TEST_F(WinRuntimeTest, KeepsKeysFromABoxATickBringsUpForAMoment) {
+    struct Case {
+        const char* what;
+        bool fromTick;
+        Press press;
+        bool answeredAtOnce;
+    };
+    const Case cases[] = {
+        {"Enter, box from a tick", true, Press::Enter, false},
+        {"click, box from a tick", true, Press::Click, true},
+        {"Enter, box from a key", false, Press::Enter, true},
+    };
+    using std::chrono::milliseconds;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WinRuntime runtime(GetModuleHandleW(nullptr), sound_);
+        Recorder events;
+        bool asked = false;
+        milliseconds took{};
+        host::MessageAnswer answer{};
+        const auto ask = [&] {
+            if (std::exchange(asked, true)) return;
+            // Once just after the box shows, and once the guard has run out.
+            pressYesLater(c.press, 100);
+            pressYesLater(c.press, 100 + static_cast<UINT>(host::kStrayKeyGuard.count()) + 300);
+            const auto shown = Clock::now();
+            answer = runtime.messageBox("question", host::MessageStyle::YesNo, "title");
+            took = std::chrono::duration_cast<milliseconds>(Clock::now() - shown);
+        };
+        events.onTick = [&](host::TimerId timer) {
+            if (c.fromTick && timer == Timer2) ask();
+        };
+        events.onKey = [&](std::uint16_t) {
+            if (!c.fromTick) ask();
+        };
+        runtime.show(game::kForm1, events);
+        if (c.fromTick) {
+            runtime.setTimerInterval(Timer2, 20);
+        } else {
+            PostMessageW(GetDlgItem(FindWindowW(L"FormWindow", nullptr), 100 + Text5.index),
+                         WM_CHAR, L'k', 1);
+        }
+        const auto until = Clock::now() + std::chrono::seconds(5);
+        while (!(asked && took > milliseconds::zero()) && Clock::now() < until) {
+            runtime.processEvents(5);
+        }
+        ASSERT_TRUE(asked) << "no box was asked for";
+        EXPECT_EQ(answer, host::MessageAnswer::Yes);
+        if (c.answeredAtOnce) {
+            EXPECT_LT(took, host::kStrayKeyGuard) << "answered after " << took.count() << " ms";
+        } else {
+            EXPECT_GE(took, host::kStrayKeyGuard) << "answered after " << took.count() << " ms";
+        }
+    }
+}
+
+// A menu choice made while a box is open waits for it to close.
+TEST_F(WinRuntimeTest, HoldsAMenuChoiceUntilTheBoxCloses) {
+    runtime_.show(game::kForm1, events_);
+    events_.onKey = [&](std::uint16_t) {
+        // The popup menu's choice arrives as a posted click, like this one.
+        PostMessageW(FindWindowExW(HWND_MESSAGE, nullptr, L"FormPostbox", nullptr), WM_APP + 1,
+                     static_cast<WPARAM>(mnuQuit.index), 0);
+        answerBoxLater(IDYES, 200);
+        runtime_.messageBox("question", host::MessageStyle::YesNo, "title");
+        events_.log.push_back("box closed");
+    };
+    PostMessageW(control(Text5), WM_CHAR, L'x', 1);
+    pumpUntil([&] { return events_.log.size() >= 4; });
+    EXPECT_EQ(events_.log, (std::vector<std::string>{"load", "key 120", "box closed",
+                                                     "menu " + std::to_string(mnuQuit.index)}));
+}
+
+// The end of a timed game closes and reopens the window from a handler of the
+// old window's own timer: the new window comes in its initial state and the
+// old one goes once the handler has returned.
+TEST_F(WinRuntimeTest, ReopensTheWindowFromItsOwnTimersTick) {
+    int opened = 0;
+    events_.onLoad = [&] { ++opened; };
+    runtime_.show(game::kForm1, events_);
+    runtime_.setText(Label11, "5");
+    runtime_.setTimerInterval(Timer2, 20);
+    const HWND first = form();
+    events_.onTick = [&](host::TimerId timer) {
+        if (timer != Timer2 || opened > 1) return;
+        runtime_.close();
+        runtime_.show(game::kForm1, events_);
+        events_.log.push_back("reopened " + runtime_.text(Label11));
+    };
+    pumpUntil([&] { return opened == 2 && !IsWindow(first); });
+    EXPECT_NE(std::find(events_.log.begin(), events_.log.end(), "reopened 0"), events_.log.end());
+    EXPECT_EQ(runtime_.timerInterval(Timer2), 0) << "the new window's timers start afresh";
+    EXPECT_TRUE(IsWindowVisible(form()));
+}
+
+}  // namespace
+}  // namespace wubrik::host::win
