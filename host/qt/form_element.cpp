@@ -1,8 +1,11 @@
 #include "host/qt/form_element.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
+#include <QStaticText>
 #include <variant>
 
 #include "host/qt/element_palette.h"
@@ -26,6 +29,43 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
     void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
     void contextMenuEvent(QContextMenuEvent* event) override { event->accept(); }
+
+    // QLabel lays its text out and shapes it afresh at every paint: the falling
+    // letter is painted twenty times a second, the clock and the countdown
+    // once a second. An enabled label keeps its laid-out text between paints
+    // and draws it, and its frame, where QLabel would: at the left, half an
+    // "x" in from a frame, and centred from top to bottom. Disabled labels
+    // and pictures paint as QLabel does.
+    void paintEvent(QPaintEvent* event) override {
+        if (!isEnabled() || text().isEmpty() || !pixmap().isNull()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        if (laidOut_.text() != text() || laidOutFont_ != font()) layOut();
+        QPainter painter(this);
+        drawFrame(&painter);
+        painter.setPen(palette().color(foregroundRole()));
+        const QRect area = contentsRect();
+        const qreal left = area.left() + (frameWidth() > 0 ? frameIndent_ : 0);
+        const qreal top = area.top() + (area.height() - laidOutHeight_) / 2;
+        painter.drawStaticText(QPointF(left, top), laidOut_);
+    }
+
+private:
+    void layOut() {
+        laidOut_.setTextFormat(Qt::PlainText);
+        laidOut_.setText(text());
+        laidOut_.prepare(QTransform(), font());
+        laidOutFont_ = font();
+        const QFontMetricsF metrics(laidOutFont_);
+        laidOutHeight_ = metrics.height();
+        frameIndent_ = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+    }
+
+    QStaticText laidOut_;
+    QFont laidOutFont_;
+    qreal laidOutHeight_ = 0;
+    int frameIndent_ = 0;
 };
 
 bool fillsBackground(const host::ElementDescription& description) {

@@ -231,6 +231,38 @@ TEST_F(WindowLook, BackgroundsFillOrShowThrough) {
     EXPECT_EQ(colourAt(shot, corner), skyline.pixelColor(corner));
 }
 
+// Labels keep their laid-out text between paints; what they paint must stay
+// what a plain QLabel with the same text, font, colours and frame paints, for
+// each label of the form, the falling letter among them, enabled or not.
+TEST_F(WindowLook, LabelsPaintAsAPlainQLabelDoes) {
+    open();
+    runtime_.setVisible(Label1, true);
+    runtime_.setText(Label1, "w");
+    runtime_.setText(Label10, "9:05:00");
+    for (int i = 0; i < static_cast<int>(kForm1Elements.size()); ++i) {
+        if (kForm1Elements[i].kind != ElementKind::Label) continue;
+        SCOPED_TRACE(std::string(kForm1Elements[i].name));
+        auto& label = widget<QLabel>(ElementId{i});
+        ASSERT_FALSE(label.text().isEmpty());
+        for (const bool enabled : {true, false}) {
+            label.setEnabled(enabled);
+            QWidget holder;  // a child, as the label is: no window background behind it
+            auto* reference = new QLabel(&holder);
+            reference->setTextFormat(Qt::PlainText);
+            reference->setText(label.text());
+            reference->setFont(label.font());
+            reference->setPalette(label.palette());
+            reference->setAutoFillBackground(label.autoFillBackground());
+            reference->setFrameStyle(label.frameStyle());
+            reference->setEnabled(enabled);
+            reference->resize(label.size());
+            EXPECT_EQ(label.grab().toImage(), reference->grab().toImage())
+                << (enabled ? "enabled" : "disabled");
+        }
+        label.setEnabled(true);
+    }
+}
+
 // A disabled label (the countdown when time is up) shows its text greyed,
 // still readable on its grey.
 TEST_F(WindowLook, DisabledLabelIsGreyed) {
