@@ -12,7 +12,10 @@
 #include <QScreen>
 #include <QTest>
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "tests/qt/form_test.h"
 
@@ -231,19 +234,27 @@ TEST_F(WindowLook, BackgroundsFillOrShowThrough) {
     EXPECT_EQ(colourAt(shot, corner), skyline.pixelColor(corner));
 }
 
-// Labels keep their laid-out text between paints; what they paint must stay
-// what a plain QLabel with the same text, font, colours and frame paints, for
-// each label of the form, the falling letter among them, enabled or not.
-TEST_F(WindowLook, LabelsPaintAsAPlainQLabelDoes) {
+// Labels keep their laid-out text between paints and measure themselves
+// from it; what they paint and the size they take must stay what a plain
+// QLabel with the same text, font, colours and frame paints and takes, for
+// each label of the form and the texts the game gives it, enabled or not.
+TEST_F(WindowLook, LabelsPaintAndSizeAsAPlainQLabelDoes) {
     open();
     runtime_.setVisible(Label1, true);
-    runtime_.setText(Label1, "w");
-    runtime_.setText(Label10, "9:05:00");
-    for (int i = 0; i < static_cast<int>(kForm1Elements.size()); ++i) {
-        if (kForm1Elements[i].kind != ElementKind::Label) continue;
-        SCOPED_TRACE(std::string(kForm1Elements[i].name));
-        auto& label = widget<QLabel>(ElementId{i});
-        ASSERT_FALSE(label.text().isEmpty());
+    std::vector<std::pair<ElementId, std::string>> cases;
+    for (char letter = 'a'; letter <= 'z'; ++letter)
+        cases.emplace_back(Label1, std::string(1, letter));
+    for (const char* time : {"9:05:00", "23:59:59", "上午9:05:00", "下午12:00:00", "9:05:00 PM"}) {
+        cases.emplace_back(Label10, time);
+    }
+    for (const char* count : {"0", "1", "60", "-12", "32767"}) cases.emplace_back(Label11, count);
+    for (const ElementId heading : {Label6, Label7, Label8, Label9}) {
+        cases.emplace_back(heading, runtime_.text(heading));
+    }
+    for (const auto& [id, text] : cases) {
+        SCOPED_TRACE(std::string(kForm1Elements[id.index].name) + " \"" + text + "\"");
+        runtime_.setText(id, text);
+        auto& label = widget<QLabel>(id);
         for (const bool enabled : {true, false}) {
             label.setEnabled(enabled);
             QWidget holder;  // a child, as the label is: no window background behind it
@@ -255,7 +266,8 @@ TEST_F(WindowLook, LabelsPaintAsAPlainQLabelDoes) {
             reference->setAutoFillBackground(label.autoFillBackground());
             reference->setFrameStyle(label.frameStyle());
             reference->setEnabled(enabled);
-            reference->resize(label.size());
+            reference->resize(reference->sizeHint());
+            EXPECT_EQ(label.size(), reference->size());
             EXPECT_EQ(label.grab().toImage(), reference->grab().toImage())
                 << (enabled ? "enabled" : "disabled");
         }
