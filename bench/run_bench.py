@@ -233,35 +233,48 @@ class Bench:
                              f"< {limit}% of a core")
             return
         seconds = 8 if self.quick else 25
+        server_pid = os.environ.get("WUBRIK_BENCH_XSERVER_PID")
+        # The bare program changes its window as the game does in each state.
+        floor = {}
+        if os.path.exists(self.floor):
+            for state, shows in (("before the first key", "waiting"), ("falling at Level3", "falling"),
+                                 ("paused", "paused")):
+                args = [self.xwatch, "shown", self.floor, str(seconds)] + ([server_pid] if server_pid else [])
+                floor[state] = next(r for r in json_lines(self.run(args, env={"WUBRIK_FLOOR_SHOWS": shows}))
+                                    if r["what"] == "play")
         folder, program = self.program_copy()
         try:
-            args = [self.xwatch, "play", program, str(seconds)]
-            if os.environ.get("WUBRIK_BENCH_XSERVER_PID"):
-                args.append(os.environ["WUBRIK_BENCH_XSERVER_PID"])
+            args = [self.xwatch, "play", program, str(seconds)] + ([server_pid] if server_pid else [])
             results = json_lines(self.run(args))
         finally:
             shutil.rmtree(folder, ignore_errors=True)
+
+        def server(r):
+            return f"; X server {fmt(r['server_cpu_percent'], 3)}%" if r["server_cpu_percent"] >= 0 else ""
+
         for r in results:
             if r["what"] == "play":
                 limit = goals[r["state"]]
-                server = f"; X server {fmt(r['server_cpu_percent'], 3)}%" \
-                    if r["server_cpu_percent"] >= 0 else ""
+                bare = floor.get(r["state"])
+                beside = (f"; the bare program showing the same changes {fmt(bare['cpu_percent'], 3)}%, "
+                          f"{fmt(bare['wakeups_per_second'], 1)} wake-ups/s, "
+                          f"{fmt(bare['repaints_per_second'], 1)} repaints/s{server(bare)}") if bare else ""
                 self.row("3", f"CPU, {r['state']} ({fmt(r['seconds'], 0)} s)",
                          f"{fmt(r['cpu_percent'], 3)}% of a core = {fmt(r['cpu_ms_per_minute'], 1)} ms/min "
                          f"(utime+stime {fmt(r['stat_cpu_ms_per_minute'], 0)} ms/min); "
                          f"{fmt(r['wakeups_per_second'], 1)} wake-ups/s, "
-                         f"{fmt(r['repaints_per_second'], 1)} repaints/s{server}",
+                         f"{fmt(r['repaints_per_second'], 1)} repaints/s{server(r)}{beside}",
                          f"< {limit}% of a core", r["cpu_percent"] < limit)
             elif r["what"] == "memory":
                 mb = r["vm_hwm_kb"] / 1024
-                floor = getattr(self, "floor_memory", None)
+                floor_mb = getattr(self, "floor_memory", None)
                 # Pss and private pages depend on what else runs: a library no other
                 # process has loaded counts as private. VmHWM does not.
-                if floor:
+                if floor_mb:
                     self.row("3", "peak resident memory (VmHWM) after playing",
                              f"{fmt(mb)} MB, {r['threads']} threads; the bare program with the "
-                             f"same full-screen window {fmt(floor)} MB: {fmt(mb / floor, 2)} x",
-                             "< 1.15 x the bare program", mb <= 1.15 * floor)
+                             f"same full-screen window {fmt(floor_mb)} MB: {fmt(mb / floor_mb, 2)} x",
+                             "< 1.15 x the bare program", mb <= 1.15 * floor_mb)
                 else:
                     self.row("3", "peak resident memory (VmHWM) after playing",
                              f"{fmt(mb)} MB, {r['threads']} threads", "< 1.15 x the bare program")

@@ -12,8 +12,13 @@
 //   xwatch play PROGRAM SECONDS [XPID]  CPU and memory before the first key,
 //                                       falling at Level3, paused
 //   xwatch sound PROGRAM HITS SINK      key -> first loud sample on SINK's monitor
+//   xwatch shown PROGRAM SECONDS [XPID] CPU and memory once the game window
+//                                       shows, with no key (the bare program)
 //
-// Each prints JSON objects, one a line, on standard output.
+// Each prints JSON objects, one a line, on standard output. With
+// WUBRIK_BENCH_SMAPS naming a folder, startup and play also leave there the
+// program's /proc/PID/smaps as it was when its memory was read, to see what
+// each mapping holds.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -335,6 +340,14 @@ long rollupKb(pid_t pid, const char* key) {
     return total;
 }
 
+void keepSmaps(pid_t pid, const char* what) {
+    const char* folder = std::getenv("WUBRIK_BENCH_SMAPS");
+    if (!folder || !*folder) return;
+    std::ifstream from("/proc/" + std::to_string(pid) + "/smaps");
+    std::ofstream to(std::string(folder) + "/" + what + "-" + std::to_string(pid) + ".smaps");
+    to << from.rdbuf();
+}
+
 // Times any thread of the process gave up the processor to wait: its wake-ups.
 long wakeups(pid_t pid) {
     long total = 0;
@@ -402,6 +415,7 @@ int startup(const std::string& program, int runs) {
         const double gameMapped = msBetween(answeredAt, *game.mappedAt);
         const double gameDrawn = msBetween(answeredAt, *game.firstDamageAt);
         x.pause(500ms);
+        keepSmaps(p.pid, "startup");
         std::printf(
             "{\"what\": \"startup\", \"run\": %d, \"prompt_mapped_ms\": %.3f, "
             "\"prompt_drawn_ms\": %.3f, \"game_mapped_ms\": %.3f, \"game_drawn_ms\": %.3f, "
@@ -513,9 +527,29 @@ int play(const std::string& program, double seconds, pid_t server) {
         statusKb(p.pid, "VmHWM"), statusKb(p.pid, "VmRSS"), rollupKb(p.pid, "Pss"),
         rollupKb(p.pid, "Private_Clean") + rollupKb(p.pid, "Private_Dirty"),
         statusKb(p.pid, "Threads"));
+    keepSmaps(p.pid, "play");
     x.key(XK_Escape);
     int status = 0;
     for (int i = 0; i < 100 && waitpid(p.pid, &status, WNOHANG) == 0; ++i) x.pause(20ms);
+    stop(p);
+    return 0;
+}
+
+// The cost of whatever the program does once its game window shows, untouched:
+// for the bare program, which changes its window as the game does in one state.
+int shown(const std::string& program, double seconds, pid_t server) {
+    Server x;
+    Program p = start(program);
+    WindowSeen& prompt = waitForPrompt(x);
+    answerPrompt(x, prompt);
+    WindowSeen& game = waitForGame(x);
+    x.focus(game.id);
+    x.pause(2s);
+    printState("shown", measureState(x, p.pid, game, seconds, server), seconds);
+    std::printf(
+        "{\"what\": \"memory\", \"vm_hwm_kb\": %ld, \"vm_rss_kb\": %ld, \"threads\": %ld}\n",
+        statusKb(p.pid, "VmHWM"), statusKb(p.pid, "VmRSS"), statusKb(p.pid, "Threads"));
+    keepSmaps(p.pid, "shown");
     stop(p);
     return 0;
 }
@@ -654,7 +688,7 @@ int sound(const std::string& program, int hits, const std::string& sink) {
 int usage() {
     std::fprintf(stderr,
                  "usage: xwatch startup PROGRAM RUNS | play PROGRAM SECONDS [SERVER_PID] | "
-                 "sound PROGRAM HITS SINK\n");
+                 "sound PROGRAM HITS SINK | shown PROGRAM SECONDS [SERVER_PID]\n");
     return 2;
 }
 
@@ -667,6 +701,8 @@ int main(int argc, char* argv[]) {
     signal(SIGPIPE, SIG_IGN);
     if (what == "startup") return startup(program, std::atoi(argv[3]));
     if (what == "play") return play(program, std::atof(argv[3]), argc > 4 ? std::atoi(argv[4]) : 0);
+    if (what == "shown")
+        return shown(program, std::atof(argv[3]), argc > 4 ? std::atoi(argv[4]) : 0);
     if (what == "sound" && argc > 4) return sound(program, std::atoi(argv[3]), argv[4]);
     return usage();
 }
