@@ -110,6 +110,24 @@ void pressYesLater(Press press, UINT afterMs) {
     gPresses[id] = press;
 }
 
+// Posts a key to the focused control of the open box after a delay, from a
+// thread timer, which the box's own modal loop runs.
+std::map<UINT_PTR, WPARAM> gKeys;
+void pressKeyLater(WPARAM key, UINT afterMs) {
+    const UINT_PTR id = SetTimer(nullptr, 0, afterMs, [](HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        const WPARAM key = gKeys[id];
+        gKeys.erase(id);
+        const HWND focused = GetFocus();
+        if (!focused || !openBox()) return;
+        const LPARAM scan =
+            static_cast<LPARAM>(MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC)) << 16;
+        PostMessageW(focused, WM_KEYDOWN, key, scan | 1);
+        PostMessageW(focused, WM_KEYUP, key, scan | 0xC0000001);
+    });
+    gKeys[id] = key;
+}
+
 class WinRuntimeTest : public ::testing::Test {
 protected:
     void pumpFor(std::chrono::milliseconds span) {
@@ -263,6 +281,31 @@ TEST_F(WinRuntimeTest, KeepsKeysFromABoxATickBringsUpForAMoment) {
         } else {
             EXPECT_GE(took, host::kStrayKeyGuard) << "answered after " << took.count() << " ms";
         }
+    }
+}
+
+// The question at the end of a timed game takes Enter as its default, Yes,
+// and Esc as No, as the Qt runtime's does. Windows' own Yes/No box ignores
+// Esc, which the runtime's hook mends; Wine's already ends with IDCANCEL, so
+// here this shows the answer the game gets, not the hook.
+TEST_F(WinRuntimeTest, YesNoBoxTakesEnterAsYesAndEscAsNo) {
+    struct Case {
+        const char* what;
+        WPARAM key;
+        host::MessageAnswer answer;
+    };
+    const Case cases[] = {
+        {"Enter", VK_RETURN, host::MessageAnswer::Yes},
+        {"Esc", VK_ESCAPE, host::MessageAnswer::No},
+    };
+    runtime_.show(game::kForm1, events_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pressKeyLater(c.key, 100);
+        // Should the key do nothing, a click on Yes ends the box.
+        pressYesLater(Press::Click, 1500);
+        EXPECT_EQ(runtime_.messageBox("question", host::MessageStyle::YesNo, "title"), c.answer);
+        pumpFor(std::chrono::milliseconds(1600));  // past the click
     }
 }
 
