@@ -31,6 +31,24 @@ cmake -S "$WUBRIK_ROOT" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$WUBRIK_ROOT/cmake/m
 cmake --build "$build" -j "$(nproc)"
 (cd "$build" && cpack -G ZIP >/dev/null)
 ls -l "$build"/wubrik/wubrik.exe "$build"/*.zip
+# The download unpacks to one folder with the program and its sound, the very
+# files of the build.
+python3 - "$build" <<'EOF'
+import glob, os, sys, zipfile
+build = sys.argv[1]
+[download] = glob.glob(os.path.join(build, "wubrik-*-windows-x64.zip"))
+folder = os.path.basename(download)[:-len(".zip")]
+with zipfile.ZipFile(download) as z:
+    names = sorted(z.namelist())
+    wanted = [f"{folder}/fire.wav", f"{folder}/wubrik.exe"]
+    if names != wanted:
+        sys.exit(f"{download} holds {names}, not {wanted}")
+    for name in names:
+        with open(os.path.join(build, "wubrik", os.path.basename(name)), "rb") as built:
+            if z.read(name) != built.read():
+                sys.exit(f"{name} in {download} is not the one built")
+print(f"ok: {os.path.basename(download)} holds {', '.join(names)}")
+EOF
 # The exchange tests only add tests: the program stays as built.
 cmake -DWUBRIK_LINUX_RECORD_EXCHANGE="$linux_build/tests/win/record_exchange" "$build" >/dev/null
 cmake --build "$build" -j "$(nproc)"
