@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -149,10 +150,16 @@ protected:
     Recorder events_;
 };
 
-// Every element where the description puts it, at 15 twips to the pixel on
-// Wine's 96 dpi screen, in its initial state; the window over the screen.
+// Every element where the description puts it, in its initial state, at
+// 1440 twips to the inch of the screen's density (15 to the pixel on Wine's
+// usual 96 dpi screen); the pictures at their natural size, 96 of their
+// pixels to the inch; the window over the screen.
 TEST_F(WinRuntimeTest, BuildsTheWindowFromTheDescription) {
     runtime_.show(game::kForm1, events_);
+    const double dpi = GetDpiForWindow(form());
+    const auto pixels = [dpi](int twips) {
+        return static_cast<int>(std::lround(twips * dpi / 1440));
+    };
     RECT window{};
     GetWindowRect(form(), &window);
     EXPECT_EQ(window.right - window.left, GetSystemMetrics(SM_CXSCREEN));
@@ -161,25 +168,26 @@ TEST_F(WinRuntimeTest, BuildsTheWindowFromTheDescription) {
 
     for (int i = 0; i < static_cast<int>(game::kForm1Elements.size()); ++i) {
         const auto& element = game::kForm1Elements[static_cast<std::size_t>(i)];
-        SCOPED_TRACE(std::string(element.name));
+        SCOPED_TRACE(std::string(element.name) + " at " + std::to_string(std::lround(dpi)) +
+                     " dpi");
         RECT rect{};
         GetWindowRect(control({i}), &rect);
         MapWindowPoints(HWND_DESKTOP, form(), reinterpret_cast<POINT*>(&rect), 2);
-        EXPECT_EQ(rect.left, element.bounds.left / 15);
-        EXPECT_EQ(rect.top, element.bounds.top / 15);
+        EXPECT_EQ(rect.left, pixels(element.bounds.left));
+        EXPECT_EQ(rect.top, pixels(element.bounds.top));
         EXPECT_EQ(runtime_.text({i}), element.kind == host::ElementKind::PictureBox
                                           ? std::string()
                                           : std::string(element.text));
         EXPECT_EQ(runtime_.visible({i}), element.visible);
         if (!element.autoSize) {
-            EXPECT_EQ(rect.right - rect.left, element.bounds.width / 15);
-            EXPECT_EQ(rect.bottom - rect.top, element.bounds.height / 15);
+            EXPECT_EQ(rect.right - rect.left, pixels(element.bounds.width));
+            EXPECT_EQ(rect.bottom - rect.top, pixels(element.bounds.height));
         }
     }
     RECT banner{};
     GetWindowRect(control(Picture1), &banner);
-    EXPECT_EQ(banner.right - banner.left, 250) << "the banner at its natural size";
-    EXPECT_EQ(banner.bottom - banner.top, 30);
+    EXPECT_EQ(banner.right - banner.left, std::lround(250 * dpi / 96)) << "the banner's 250 pixels";
+    EXPECT_EQ(banner.bottom - banner.top, std::lround(30 * dpi / 96));
     EXPECT_EQ(GetFocus(), control(Text5));
 }
 
