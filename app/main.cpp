@@ -2,13 +2,13 @@
 // game window. Windows has its own start in win_main.cpp.
 
 #include <QApplication>
-#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
 #include "game/form1.h"
 #include "host/program_layout.h"
+#include "host/qt/after_first_paint.h"
 #include "host/qt/display_check.h"
 #include "host/qt/qt_runtime.h"
 #include "host/qt/sound/module_sound_player.h"
@@ -41,7 +41,7 @@ int main(int argc, char* argv[]) {
     // Lets the desktop match the window to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(WUBRIK_APP_ID));
     // Qt Multimedia, PulseAudio and libsndfile come with the sound module,
-    // loaded only once the game window shows.
+    // loaded only once the game window has its first pixels.
     wubrik::host::qt::ModuleSoundPlayer sound(
         QCoreApplication::applicationDirPath() + QLatin1Char('/') +
         QString::fromUtf8(kModulesFromProgram) + QLatin1Char('/') +
@@ -50,8 +50,10 @@ int main(int argc, char* argv[]) {
     wubrik::game::Form1 form(runtime);
     form.show();
     // Loading the module and opening the sound device take some milliseconds:
-    // pay them now, while the player reads the window, not on the first hit.
-    QTimer::singleShot(
-        0, [&] { sound.prepare(runtime.programFolder() / wubrik::game::kHitSoundFile); });
+    // pay them once the window has its first pixels, while the player reads
+    // it, and not on the first hit. The name prompt has closed by now, so the
+    // first paint from here on is the game window's.
+    wubrik::host::qt::afterFirstPaint(
+        [&] { sound.prepare(runtime.programFolder() / wubrik::game::kHitSoundFile); });
     return QApplication::exec();
 }
