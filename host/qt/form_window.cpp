@@ -172,13 +172,30 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
 void FormWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect pictureArea(QPoint(0, 0), picture_.deviceIndependentSize().toSize());
-    // The picture's pixels are device-independent pixels: a source rectangle in
-    // the picture is the same rectangle on the window.
-    for (const QRect& part : event->region() & pictureArea) {
-        painter.drawImage(part, picture_, part);
-    }
-    for (const QRect& part : event->region() - pictureArea) {
-        painter.fillRect(part, background_);
+    // Rectangle by rectangle rather than through QRegion's arithmetic, which
+    // allocates at every paint: the falling letter's twenty a second. The
+    // picture lies in the top-left corner, so what of a rectangle it leaves
+    // is a strip on the right and one below. The picture's pixels are
+    // device-independent pixels: a source rectangle in the picture is the
+    // same rectangle on the window.
+    for (const QRect& part : event->region()) {
+        const QRect onPicture = part & pictureArea;
+        if (!onPicture.isEmpty()) painter.drawImage(onPicture, picture_, onPicture);
+        if (part.right() > pictureArea.right()) {
+            painter.fillRect(
+                QRect(QPoint(std::max(part.left(), pictureArea.right() + 1), part.top()),
+                      part.bottomRight()),
+                background_);
+        }
+        if (part.bottom() > pictureArea.bottom()) {
+            const int right = std::min(part.right(), pictureArea.right());
+            if (right >= part.left()) {
+                painter.fillRect(
+                    QRect(QPoint(part.left(), std::max(part.top(), pictureArea.bottom() + 1)),
+                          QPoint(right, part.bottom())),
+                    background_);
+            }
+        }
     }
 }
 

@@ -136,7 +136,13 @@ TEST_F(WindowGeometry, AutoSizedLabelFollowsItsCaption) {
 // pixel, and the form's colour beyond it.
 TEST_F(WindowGeometry, PaintsTheSkylineAtNaturalSizeOnTheFormColour) {
     open();
-    const QImage shot = window().grab().toImage();
+    // Only what the window paints itself, on a colour it never uses: no
+    // background Qt would fill in first hides a pixel it left out.
+    const qreal ratio = window().devicePixelRatioF();
+    QImage shot(window().size() * ratio, QImage::Format_RGB32);
+    shot.setDevicePixelRatio(ratio);
+    shot.fill(Qt::magenta);
+    window().render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
     const QImage skyline(QStringLiteral(":/pictures/skyline.png"));
     ASSERT_EQ(skyline.size(), QSize(800, 600));
     for (const QPoint point :
@@ -144,7 +150,8 @@ TEST_F(WindowGeometry, PaintsTheSkylineAtNaturalSizeOnTheFormColour) {
         EXPECT_EQ(colourAt(shot, point), skyline.pixelColor(point))
             << point.x() << "," << point.y();
     }
-    for (const QPoint point : {QPoint(800, 300), QPoint(400, 600), QPoint(1279, 1023)}) {
+    for (const QPoint point : {QPoint(800, 300), QPoint(800, 0), QPoint(400, 600), QPoint(0, 1023),
+                               QPoint(799, 1023), QPoint(1279, 1023)}) {
         EXPECT_EQ(colourAt(shot, point), kFormBackground) << point.x() << "," << point.y();
     }
 }
