@@ -10,7 +10,8 @@ a quarter: three games side by side on one X display.
 - Then the two timed games end: each writes its record byte for byte (code
   page 936, CR LF) before asking; one is answered No and ends with status 0,
   the other Yes, starts over with the new record shown, and Esc ends it at
-  once.
+  once. Into the second the player is still typing Return, the key of its
+  default answer, as the question comes up: those keys must not answer it.
 
 Usage: play_under_wine.py PROGRAM_FOLDER INSPECTOR.exe"""
 
@@ -32,8 +33,10 @@ LABEL11 = (10710, 1365)  # the countdown
 TEXT5 = (315, 7140)      # the typing line
 SURFACE = (1000, 1500)   # the window's own surface, clear of every element
 FALL_STEP_PX = 160 / 15
-# With no window manager on the display, Wine waits up to 2 s for one to
-# confirm that a box it hides is gone before the box's call returns.
+# Where Wine leaves its windows to a window manager and none is there, it
+# waits up to 2 s for one to confirm that a box it hides is gone before the
+# box's call returns. scripts/test-windows.sh tells Wine there is none; the
+# margin stays for a prefix that was not told.
 BOX_HIDES_WITHIN_S = 2.5
 STARTED = time.monotonic()
 
@@ -66,6 +69,19 @@ def fall_steps_per_second(game, seconds=1.5):
     return steps / elapsed
 
 
+def hit(game, letter, score):
+    """Types the letter and waits for the score it brings. The typing line
+    tells, should it not come, whether the key reached the game at all."""
+    typed = game.text_at(*TEXT5)
+    game.type_text(letter)
+    try:
+        wait_for(f"{score} points", lambda: game.text_at(*TEXT4) == str(score), timeout=5)
+    except Failure:
+        line = game.text_at(*TEXT5)
+        raise Failure(f"typing {letter!r} gave {game.text_at(*TEXT4)!r} points, not {score}; "
+                      f"the typing line went from {typed!r} to {line!r}")
+
+
 def start_timed_game(game, name, hits):
     """Name, a one-minute limit from the menu, and a few hits; then the time runs."""
     game.answer_input(name, focus=True)
@@ -74,10 +90,10 @@ def start_timed_game(game, name, hits):
     game.key("Down", "Down", "Return")  # 使用说明, 时间设定
     game.answer_input("1")
     wait_for("60 in the countdown", lambda: game.text_at(*LABEL11) == "60")
-    for hit in range(1, hits + 1):
-        letter = "a" if hit == 1 else wait_for("a new letter", lambda: falling_letter(game))["text"]
-        game.type_text(letter)
-        wait_for(f"{hit * 10} points", lambda: game.text_at(*TEXT4) == str(hit * 10))
+    for hits_so_far in range(1, hits + 1):
+        letter = "a" if hits_so_far == 1 else \
+            wait_for("a new letter", lambda: falling_letter(game))["text"]
+        hit(game, letter, hits_so_far * 10)
     wait_for("the countdown to run", lambda: game.text_at(*LABEL11) not in ("60", "0", None))
 
 
@@ -126,8 +142,7 @@ def play_in_front(inspector, folder):
 
         progress("the window shows the record")
         # A hit scores 10; the new letter falls at the speed of Level2.
-        game.type_text("a")
-        wait_for("10 points", lambda: game.text_at(*TEXT4) == "10")
+        hit(game, "a", 10)
         rate = fall_steps_per_second(game)
         check(7 <= rate <= 12, f"the letter falls {rate:.1f} steps a second at 100 ms")
 
@@ -164,9 +179,8 @@ def play_in_front(inspector, folder):
         # 速度 → Level3: 50 ms from the next key on; a hit resumes the fall.
         game.right_click_surface(*SURFACE)
         game.key("Down", "Down", "Down", "Right", "Down", "Down", "Return")
-        letter = falling_letter(game)["text"]
-        game.type_text(letter)
-        wait_for("20 points", lambda: game.text_at(*TEXT4) == "20")
+        wait_for("the menu to close", lambda: not game.shown("#32768"))
+        hit(game, falling_letter(game)["text"], 20)
         rate = fall_steps_per_second(game)
         check(15 <= rate <= 23, f"the letter falls {rate:.1f} steps a second at 50 ms")
 
@@ -204,10 +218,21 @@ def end_with_no(game):
 
 
 def end_with_yes(game):
-    wait_for("the question at the end", lambda: game.dialog("打字"), timeout=80)
+    # The player is still typing for the game as its time runs out: Return,
+    # the key that answers the question's default, Yes, right up to the
+    # moment it shows and once more after. None of them may answer it.
+    game.focus_x_window(WINDOW_TITLE)
+    deadline = time.monotonic() + 80
+    while not game.dialog("打字"):
+        check(time.monotonic() < deadline, "timed out waiting for the question at the end")
+        game.key("Return")
+    shown = time.monotonic()
+    game.key("Return")
     check(game.record_bytes() == record(30, "李四"),
           f"before the question game.dat holds {game.record_bytes()!r}")
-    time.sleep(1.5)
+    time.sleep(max(0.0, shown + 1.5 - time.monotonic()))
+    check(game.dialog("打字"), "keys typed for the game answered the question")
+    # A deliberate answer once the question has been on screen for a moment.
     game.focus_x_window("打字")
     game.key("Return")  # Yes is the default
     # A new game: the name prompt again, then the record just written.
