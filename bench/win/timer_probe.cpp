@@ -1,7 +1,8 @@
 // How true the Win32 runtime's timers keep time: one form with a timer at
 // each of the game's periods, run one period at a time through the real event
-// loop, each tick's arrival taken from steady_clock. Prints one markdown row a
-// period, then ends. Reports only; nothing passes or fails.
+// loop, each tick's arrival taken from steady_clock; and, for comparison,
+// Windows' own SetTimer at the same periods. Prints one markdown row a period
+// and clock, then ends. Reports only; nothing passes or fails.
 //   timer_probe [SECONDS]   (default 10 a period)
 
 #include <windows.h>
@@ -33,6 +34,44 @@ constexpr std::array kPeriods = {50, 100, 300, 1000};
 
 std::array<wubrik::host::TimerDescription, 1> timerAt(int period) {
     return {{{.name = "probe", .enabled = true, .intervalMs = period}}};
+}
+
+// One row: how far each interval is from the period, and the drift of the
+// last tick against whole periods counted from the first.
+void printRow(const char* clock, int periodMs, const std::vector<Clock::time_point>& ticks) {
+    const double period = periodMs;
+    std::vector<double> off;
+    for (std::size_t i = 1; i < ticks.size(); ++i) {
+        const double interval =
+            std::chrono::duration<double, std::milli>(ticks[i] - ticks[i - 1]).count();
+        off.push_back(std::abs(interval - period));
+    }
+    if (off.empty()) return;
+    std::ranges::sort(off);
+    const auto at = [&](double share) {
+        return off[std::min(off.size() - 1, static_cast<std::size_t>(share * off.size()))];
+    };
+    const double span =
+        std::chrono::duration<double, std::milli>(ticks.back() - ticks.front()).count();
+    const double mean = span / static_cast<double>(off.size());
+    const double drift = span - period * static_cast<double>(off.size());
+    std::printf("| %s | %4.0f ms | %zu | %.3f ms | %.2f ms | %.2f ms | %.2f ms | %+.2f ms |\n",
+                clock, period, off.size(), mean, at(0.5), at(0.99), off.back(), drift);
+    std::fflush(stdout);
+}
+
+// Windows' own thread timer at one period, for comparison: its ticks as the
+// message loop takes them from the queue.
+void probeSetTimer(int periodMs, double seconds) {
+    std::vector<Clock::time_point> ticks;
+    const UINT_PTR id = SetTimer(nullptr, 0, static_cast<UINT>(periodMs), nullptr);
+    const auto wanted = static_cast<std::size_t>(seconds * 1000.0 / periodMs) + 1;
+    MSG message{};
+    while (ticks.size() < wanted && GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (message.message == WM_TIMER && message.wParam == id) ticks.push_back(Clock::now());
+    }
+    KillTimer(nullptr, id);
+    printRow("SetTimer", periodMs, ticks);
 }
 
 class Probe final : public wubrik::host::FormEvents {
@@ -68,27 +107,7 @@ private:
         runtime_.show(form_, *this);
     }
 
-    void report() {
-        const double period = kPeriods[index_];
-        std::vector<double> off;
-        for (std::size_t i = 1; i < ticks_.size(); ++i) {
-            const double interval =
-                std::chrono::duration<double, std::milli>(ticks_[i] - ticks_[i - 1]).count();
-            off.push_back(std::abs(interval - period));
-        }
-        std::ranges::sort(off);
-        const auto at = [&](double share) {
-            return off[std::min(off.size() - 1, static_cast<std::size_t>(share * off.size()))];
-        };
-        const double span =
-            std::chrono::duration<double, std::milli>(ticks_.back() - ticks_.front()).count();
-        const double mean = span / static_cast<double>(off.size());
-        // Drift: the last tick against whole periods counted from the first.
-        const double drift = span - period * static_cast<double>(off.size());
-        std::printf("| %4.0f ms | %zu | %.3f ms | %.2f ms | %.2f ms | %.2f ms | %+.2f ms |\n",
-                    period, off.size(), mean, at(0.5), at(0.99), off.back(), drift);
-        std::fflush(stdout);
-    }
+    void report() const { printRow("runtime", kPeriods[index_], ticks_); }
 
     wubrik::host::win::WinRuntime& runtime_;
     double seconds_;
@@ -107,9 +126,11 @@ int main(int argc, char* argv[]) {
     std::printf("ticks from a %s waitable timer, %.0f s a period\n\n",
                 runtime.highResolutionTimer() ? "high-resolution" : "plain (1 ms resolution)",
                 seconds);
-    std::printf("| period | intervals | mean interval | off by, median | p99 | max | drift |\n");
-    std::printf("|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "| clock | period | intervals | mean interval | off by, median | p99 | max | drift |\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
     std::fflush(stdout);
+    for (const int period : kPeriods) probeSetTimer(period, seconds);
     Probe probe(runtime, seconds);
     probe.start();
     runtime.run();
