@@ -23,13 +23,12 @@ import tempfile
 import time
 
 from desktop import Desktop, active_window, stacking, transient_for, window_name
-from driver import WINDOW_TITLE, Failure, Game, run, wait_for, xdotool
+from driver import SURFACE, TWIPS_PER_PIXEL, WINDOW_TITLE, Failure, Game, run, wait_for, xdotool
 
 PROMPT_TITLE = "Wubrik"
 TEXT3 = (7755, 1560)     # your name
 TEXT4 = (8835, 1560)     # this game's score
 LABEL11 = (10710, 1365)  # the countdown
-SURFACE = (1000, 700)    # the window's own surface, clear of every element
 # A player's next key comes this long after the one that closed a box, at the
 # ten keys a second of a fast typist.
 NEXT_KEY = 0.1
@@ -114,12 +113,12 @@ class Desk:
                                  str(self.game.process.pid)], capture_output=True, text=True)
         return set(result.stdout.split())
 
-    def menu(self, *keys):
+    def menu(self, after, *keys):
         """Opens the popup menu and, once it is up, types the keys to it."""
         before = self.program_windows()
         # Away and back: mousemove --sync waits for a motion that never comes
         # when the pointer is there already.
-        x, y = SURFACE[0] // 15, SURFACE[1] // 15
+        x, y = SURFACE[0] // TWIPS_PER_PIXEL, SURFACE[1] // TWIPS_PER_PIXEL
         xdotool("mousemove", "--sync", str(x + 5), str(y), "mousemove", "--sync", str(x), str(y))
         xdotool("click", "3")
         try:
@@ -127,7 +126,8 @@ class Desk:
         except Failure:
             pointer = subprocess.run(["xdotool", "getmouselocation"], capture_output=True,
                                      text=True).stdout.strip()
-            raise Failure(f"no popup menu after a right click ({pointer}); the active window is "
+            raise Failure(f"no popup menu after a right click following {after} ({pointer}); "
+                          f"the active window is "
                           f"{active_title()!r}, the stacking {stacking()}, game "
                           f"{self.game_window}, other program {self.desktop.other_window}") from None
         typed(*keys)
@@ -171,17 +171,17 @@ def main(program):
             time.sleep(NEXT_KEY)
             desk.hit("the name prompt")
 
-            desk.menu("Escape")
+            desk.menu("the first hit", "Escape")
             time.sleep(NEXT_KEY)
             desk.hit("the popup menu")
 
-            desk.menu("Down", "Return")  # 使用说明
+            desk.menu("the dismissed menu", "Down", "Return")  # 使用说明
             about = desk.box("关于")
             typed("Return")
             desk.closed(about)
             desk.hit("the instructions")
 
-            desk.menu("Down", "Down", "Return")  # 时间设定
+            desk.menu("the instructions", "Down", "Down", "Return")  # 时间设定
             desk.answer(PROMPT_TITLE, "1")
             wait_for("60 in the countdown", lambda: desk.countdown() == "60")
             desk.hit("the time prompt")

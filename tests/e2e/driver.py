@@ -16,6 +16,11 @@ import pyatspi
 PROMPT_TITLE = "Wubrik"
 WINDOW_TITLE = "Wubrikv2.2"
 TWIPS_PER_PIXEL = 15
+# A point of the window's own surface that no element covers, the falling
+# letter included: its column is 1 to 9000 twips from the left and it is at
+# most a few hundred wide, so a click left of 10000 twips may land on it, and
+# a click on a label is the label's, not the window's.
+SURFACE = (12000, 4500)
 
 
 class Failure(Exception):

@@ -14,14 +14,13 @@ folder, and it must be alone there."""
 import os
 import time
 
-from driver import Failure, Game, run, wait_for, xdotool
+from driver import SURFACE, Failure, Game, run, wait_for, xdotool
 
 TEXT1 = (8160, 600)     # high score
 TEXT2 = (9315, 585)     # its holder
 TEXT3 = (7755, 1560)    # your name
 TEXT4 = (8835, 1560)    # this game's score
 LABEL11 = (10710, 1365)  # the countdown
-SURFACE = (1000, 700)   # the window's own surface, clear of every element
 
 
 def countdown(game):

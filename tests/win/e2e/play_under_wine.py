@@ -31,7 +31,11 @@ TEXT4 = (8835, 1560)     # this game's score
 LABEL10 = (10710, 630)   # the clock
 LABEL11 = (10710, 1365)  # the countdown
 TEXT5 = (315, 7140)      # the typing line
-SURFACE = (1000, 1500)   # the window's own surface, clear of every element
+# A point of the window's own surface that no element covers, the falling
+# letter included: its column is 1 to 9000 twips from the left and it is at
+# most a few hundred wide, so a click left of 10000 twips may land on it, and
+# a click on a label is the label's, not the window's.
+SURFACE = (12000, 4500)
 FALL_STEP_PX = 160 / 15
 # Where Wine leaves its windows to a window manager and none is there, it
 # waits up to 2 s for one to confirm that a box it hides is gone before the
