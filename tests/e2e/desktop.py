@@ -85,10 +85,7 @@ class Desktop:
         self._home = tempfile.mkdtemp(prefix=f"wubrik-{self.manager}-")
         env = dict(os.environ, HOME=self._home)
         try:
-            before = _live_check_window()
-            self._start(MANAGERS[self.manager], env)
-            _wait(f"{self.manager} to manage the screen",
-                  lambda: self._alive() and _managed_by_a_running_manager(before), 10)
+            self._start_manager(env)
             if self.other_program:
                 self._start(["xterm", "-class", OTHER_PROGRAM_CLASS, "-geometry", "80x24+40+40"],
                             env)
@@ -113,9 +110,37 @@ class Desktop:
             self._home = None
         return False
 
-    def _start(self, command, env):
-        self._processes.append(subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
-                                                stderr=subprocess.DEVNULL))
+    def _start_manager(self, env, tries=3):
+        """Starts the manager and waits until it manages the screen. Now and
+        then, on a loaded machine, a manager dies as it starts, before it has
+        touched a window; that is the manager's trouble, not the game's, so
+        it is said and the manager started again."""
+        for attempt in range(1, tries + 1):
+            before = _live_check_window()
+            log = os.path.join(self._home, f"{self.manager}-{attempt}.log")
+            manager = self._start(MANAGERS[self.manager], env, log)
+            try:
+                _wait(f"{self.manager} to manage the screen",
+                      lambda: self._alive() and _managed_by_a_running_manager(before), 10)
+                return
+            except DesktopError:
+                if manager.poll() is None or attempt == tries:
+                    raise
+                with open(log, errors="replace") as output:
+                    said = " | ".join(output.read().split("\n")[-5:]).strip(" |")
+                print(f"desktop: {self.manager} ended at start with status {manager.returncode}"
+                      f" ({said or 'saying nothing'}); starting it again", file=sys.stderr)
+                self._processes.remove(manager)
+
+    def _start(self, command, env, log=None):
+        output = open(log, "w") if log else subprocess.DEVNULL
+        try:
+            process = subprocess.Popen(command, env=env, stdout=output, stderr=subprocess.STDOUT)
+        finally:
+            if log:
+                output.close()
+        self._processes.append(process)
+        return process
 
     def _alive(self):
         dead = [p.args[0] for p in self._processes if p.poll() is not None]
