@@ -134,7 +134,7 @@ rm -rf "$home/.local/share/wubrik"
 # The e2e scripts, somewhere the player can read them whoever owns the clone.
 scripts=$(mktemp -d /tmp/wubrik-package-e2e.XXXXXX)
 wubrik_at_exit "rm -rf $scripts"
-cp "$WUBRIK_ROOT/tests/e2e/run.sh" "$WUBRIK_ROOT/tests/e2e/driver.py" \
+cp "$WUBRIK_ROOT/tests/e2e/run.sh" "$WUBRIK_ROOT/tests/e2e/driver.py" "$WUBRIK_ROOT/tests/e2e/waiting.py" \
     "$WUBRIK_ROOT/tests/e2e/timed_game.py" "$WUBRIK_ROOT/scripts/lib.sh" "$scripts/"
 chmod -R a+rX "$scripts"
 as_player() {

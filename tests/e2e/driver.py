@@ -9,9 +9,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 import pyatspi
+
+from waiting import Failure, wait_for  # noqa: F401 (the tests take both from here)
 
 PROMPT_TITLE = "Wubrik"
 WINDOW_TITLE = "Wubrikv2.2"
@@ -21,22 +22,6 @@ TWIPS_PER_PIXEL = 15
 # most a few hundred wide, so a click left of 10000 twips may land on it, and
 # a click on a label is the label's, not the window's.
 SURFACE = (12000, 4500)
-
-
-class Failure(Exception):
-    pass
-
-
-def wait_for(what, condition, timeout=10.0, interval=0.05):
-    """Polls condition until it gives something true, or fails naming what."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out waiting for {what}")
-        time.sleep(interval)
 
 
 def xdotool(*args):

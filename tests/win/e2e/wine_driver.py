@@ -7,31 +7,25 @@ Each game runs from a folder of its own, so its record is the test's alone.
 The Wine prefix, the X display and the locale come from the environment
 (scripts/test-windows.sh sets them)."""
 
+import functools
 import json
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "e2e"))
+import waiting  # noqa: E402
 
 WINE = os.environ.get("WUBRIK_WINE", "/usr/lib/wine/wine64")
 TWIPS_PER_PIXEL = 15
 
 
-class Failure(Exception):
-    pass
-
-
-def wait_for(what, condition, timeout=20.0, interval=0.05):
-    """Polls condition until it gives something true, or fails naming what."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out after {timeout} s waiting for {what}")
-        time.sleep(interval)
+Failure = waiting.Failure
+# Wine starts its services with its first window: everything comes slower.
+wait_for = functools.partial(waiting.wait_for, timeout=20.0)
 
 
 def check(condition, what):
