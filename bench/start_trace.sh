@@ -39,9 +39,9 @@ probe "$(library libxcb.so.1)" xcb_map_window=xcb_map_window
 probe "$(library libxcb-shm.so.0)" xcb_shm_put_image=xcb_shm_put_image
 
 results=()
-for spec in "$@"; do
-    label=${spec%%=*}
-    program=$(readlink -f "${spec#*=}")
+for labelled in "$@"; do
+    label=${labelled%%=*}
+    program=$(readlink -f "${labelled#*=}")
     # The game's sound module, loaded and opened once its window shows.
     prepare=$({ nm "$program" 2>/dev/null || true; } | awk '$3 ~ /ModuleSoundPlayer7prepare/ && $2 == "T" && !found { print "0x" $1; found = 1 }')
     if [ -n "$prepare" ]; then

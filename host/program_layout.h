@@ -38,7 +38,7 @@ struct UserEnvironment {
 UserEnvironment currentUserEnvironment();
 
 // The XDG rule: $XDG_DATA_HOME when it is an absolute path (a relative one is
-// ignored, as the XDG Base Directory Specification asks), else
+// ignored, as freedesktop.org's base directory rules ask), else
 // $HOME/.local/share. Empty when neither gives an absolute folder.
 std::filesystem::path dataHome(const UserEnvironment& environment);
 

@@ -28,7 +28,7 @@ void PrintTo(const DataHomeCase& c, std::ostream* out) {
 class DataHome : public ::testing::TestWithParam<DataHomeCase> {};
 
 // $XDG_DATA_HOME wins when it is an absolute path; unset, empty or relative
-// (which the XDG Base Directory Specification says to ignore) it falls back to
+// (which freedesktop.org's base directory rules say to ignore) it falls back to
 // ~/.local/share; without an absolute home either there is no data folder.
 TEST_P(DataHome, FollowsTheXdgRule) {
     EXPECT_EQ(dataHome(GetParam().environment), fs::path(GetParam().expected));
