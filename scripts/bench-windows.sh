@@ -12,15 +12,8 @@ build="$WUBRIK_ROOT/build-bench-windows"
 wubrik_build "$build" -DWUBRIK_BENCH=ON -DWUBRIK_TESTS=OFF \
     -DCMAKE_TOOLCHAIN_FILE="$WUBRIK_ROOT/cmake/mingw-w64-x86_64.cmake"
 
-WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/wubrik-wine.XXXXXX")
-WINEDEBUG=-all
-export WINEPREFIX WINEDEBUG
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-wubrik_at_exit "rm -rf '$WINEPREFIX'"
-wubrik_at_exit "'$wineserver' -k 2>/dev/null; '$wineserver' -w 2>/dev/null"
 wubrik_start_xvfb
-"$wineserver" -p
-"$WUBRIK_ROOT/cmake/wine-run.sh" wineboot --init >/dev/null 2>&1
+wubrik_start_wine
 
 echo "Wine $("$WUBRIK_ROOT/cmake/wine-run.sh" --version 2>/dev/null), $(nproc) cores"
 "$WUBRIK_ROOT/cmake/wine-run.sh" "$build/bench/win/wubrik_win_timer_probe.exe" "${1:-10}"

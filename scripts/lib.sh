@@ -131,6 +131,23 @@ wubrik_stop_xvfb() {
     rm -rf "$scratch"
 }
 
+# A Wine prefix of our own, in the given locale (the C locale when none), with
+# its server kept up for every program run in it, so no earlier Wine set-up
+# changes what is seen and no start brings up a server of its own. The first
+# start fills the prefix (about 8 s) and may say that rundll32.exe is missing,
+# which is harmless. Needs the X display the programs will use.
+wubrik_start_wine() {
+    local locale=${1:-C}
+    WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/wubrik-wine.XXXXXX")
+    WINEDEBUG=-all
+    export WINEPREFIX WINEDEBUG
+    WUBRIK_WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+    wubrik_at_exit "rm -rf '$WINEPREFIX'"
+    wubrik_at_exit "'$WUBRIK_WINESERVER' -k 2>/dev/null; '$WUBRIK_WINESERVER' -w 2>/dev/null"
+    "$WUBRIK_WINESERVER" -p
+    LANG=$locale LC_ALL=$locale "$WUBRIK_ROOT/cmake/wine-run.sh" wineboot --init >/dev/null 2>&1
+}
+
 # Configures and builds into the given folder with the given CMake options.
 wubrik_build() {
     local folder=$1

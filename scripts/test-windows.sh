@@ -53,25 +53,15 @@ EOF
 cmake -DWUBRIK_LINUX_RECORD_EXCHANGE="$linux_build/tests/win/record_exchange" "$build" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
-# A Wine prefix of our own, so no earlier Wine set-up changes what the tests see.
-WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/wubrik-wine.XXXXXX")
-WINEDEBUG=-all
-export WINEPREFIX WINEDEBUG
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-wubrik_at_exit "rm -rf '$WINEPREFIX'"
-wubrik_at_exit "'$wineserver' -k 2>/dev/null; '$wineserver' -w 2>/dev/null"
 # The game's X display: the one given, else one of our own.
 if [ -z "${DISPLAY:-}" ]; then
     wubrik_start_xvfb
 fi
 
-# One Wine server for all the test programs: each start would otherwise spend
-# seconds bringing up its own. The first start fills the new prefix (about
-# 8 s) and may say that rundll32.exe is missing, which is harmless. The
-# prefix is made in the Chinese locale the game is played in.
-echo "Starting Wine in $WINEPREFIX"
-"$wineserver" -p
-LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 "$WUBRIK_ROOT/cmake/wine-run.sh" wineboot --init >/dev/null 2>&1
+# One Wine server for all the test programs, in a prefix made in the Chinese
+# locale the game is played in.
+wubrik_start_wine zh_CN.UTF-8
+echo "Started Wine in $WINEPREFIX"
 # The tests' display has no window manager. Wine is told so, and places and
 # focuses its windows itself, as Windows does; else it hands each window to a
 # manager that never answers, and waits 2 s for it whenever a box closes.
