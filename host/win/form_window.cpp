@@ -9,6 +9,7 @@
 #include "host/win/resource_ids.h"
 #include "host/win/twips.h"
 #include "host/win/utf16.h"
+#include "host/win/window_owner.h"
 
 namespace wubrik::host::win {
 namespace {
@@ -198,12 +199,7 @@ void FormWindow::moveFocus(bool backwards) {
 
 LRESULT CALLBACK FormWindow::windowProcedure(HWND window, UINT message, WPARAM wParam,
                                              LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = windowOwner<FormWindow>(window, message, lParam);
     if (!self) return DefWindowProcW(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     return self->handleMessage(window, message, wParam, lParam);

@@ -12,6 +12,7 @@
 #include "host/win/program_folder.h"
 #include "host/win/stray_key_filter.h"
 #include "host/win/utf16.h"
+#include "host/win/window_owner.h"
 
 namespace wubrik::host::win {
 namespace {
@@ -106,12 +107,7 @@ WinRuntime::~WinRuntime() = default;
 
 LRESULT CALLBACK WinRuntime::postboxProcedure(HWND window, UINT message, WPARAM wParam,
                                               LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<WinRuntime*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = windowOwner<WinRuntime>(window, message, lParam);
     if (self && message == kMenuClickMessage) {
         self->deliverMenuClick(host::MenuId{static_cast<int>(wParam)});
         return 0;
