@@ -69,8 +69,13 @@ echo "Started Wine in $WINEPREFIX"
 
 # The tests that show windows take the X display's focus and time their
 # steps: they run one at a time, after the rest, on a quiet machine.
+# Wine, starting a program for every core at once, now and then ends one
+# before its first line: a pure record test once failed in 0.01 s with no
+# output. A test that fails runs once more; a real fault fails both times,
+# and the first failure still shows in the log.
 on_display='WinRuntimeTest|wine\.e2e'
 status=0
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -E "$on_display" || status=1
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -E "$on_display" \
+    --repeat until-pass:2 || status=1
 ctest --test-dir "$build" --output-on-failure -R "$on_display" || status=1
 exit "$status"
