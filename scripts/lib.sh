@@ -107,7 +107,10 @@ wubrik_start_xvfb() {
     scratch=$(mktemp -d /tmp/wubrik-xvfb.XXXXXX)
     # Made before the server starts: the loop below may read it first.
     : >"$scratch/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+    # -noreset: by default the server resets when its last client leaves, and
+    # a program connecting in that moment is turned away; the check below, or
+    # a program that was the only client, would leave the next one to it.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
         3>"$scratch/display" >"$scratch/log" 2>&1 &
     WUBRIK_XVFB_PID=$!
     wubrik_at_exit "wubrik_stop_xvfb $WUBRIK_XVFB_PID $scratch"
