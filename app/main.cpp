@@ -40,8 +40,8 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     // Lets the desktop match the window to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(WUBRIK_APP_ID));
-    // Qt Multimedia, PulseAudio and libsndfile come with the sound module,
-    // loaded only once the game window has its first pixels.
+    // libpulse and libsndfile come with the sound module, loaded only once
+    // the game window has its first pixels.
     wubrik::host::qt::ModuleSoundPlayer sound(
         QCoreApplication::applicationDirPath() + QLatin1Char('/') +
         QString::fromUtf8(kModulesFromProgram) + QLatin1Char('/') +

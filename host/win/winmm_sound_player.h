@@ -1,6 +1,6 @@
 #pragma once
 // Sound on Windows: one sndPlaySound call that returns at once, with the path
-// in the system's ANSI code page. No Qt, so no Qt Multimedia and no libsndfile.
+// in the system's ANSI code page. No Qt, no PulseAudio and no libsndfile.
 
 #include <filesystem>
 #include <functional>

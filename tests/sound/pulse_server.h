@@ -13,9 +13,9 @@
 
 namespace wubrik::testing {
 
-// Qt Multimedia connects to one sound server per process, the first time it is
-// used. The first caller picks it (through PULSE_SERVER); a later caller asking
-// for another gets false and should skip. ctest runs every test in a process of
+// The player connects to the sound server PULSE_SERVER names, which the
+// process sets once: the first caller picks it; a later caller asking for
+// another gets false and should skip. ctest runs every test in a process of
 // its own, so there none is skipped.
 bool claimSoundServer(const QString& address);
 

@@ -7,17 +7,16 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace wubrik::host::qt {
 namespace {
 
-QAudioFormat formatOf(int rate, int channels, QAudioFormat::SampleFormat sampleFormat) {
-    QAudioFormat format;
-    format.setSampleRate(rate);
-    format.setChannelCount(channels);
-    format.setSampleFormat(sampleFormat);
-    return format;
+using SampleType = WaveFormat::SampleType;
+
+WaveFormat formatOf(int rate, int channels, SampleType sampleType) {
+    return WaveFormat{rate, channels, sampleType};
 }
 
 template <typename Sample>
@@ -38,17 +37,17 @@ TEST(WaveConversionTest, EncodesEachSampleType) {
         44100, 1, {-1.0F, -0.5F, 0.0F, 0.5F, 1.0F, 1.5F, std::numeric_limits<float>::quiet_NaN()});
 
     EXPECT_EQ(
-        samplesOf<std::uint8_t>(renderForOutput(sound, formatOf(44100, 1, QAudioFormat::UInt8))),
+        samplesOf<std::uint8_t>(renderForOutput(sound, formatOf(44100, 1, SampleType::UInt8))),
         (std::vector<std::uint8_t>{0, 64, 128, 192, 255, 255, 128}));
     EXPECT_EQ(
-        samplesOf<std::int16_t>(renderForOutput(sound, formatOf(44100, 1, QAudioFormat::Int16))),
+        samplesOf<std::int16_t>(renderForOutput(sound, formatOf(44100, 1, SampleType::Int16))),
         (std::vector<std::int16_t>{-32768, -16384, 0, 16384, 32767, 32767, 0}));
     constexpr std::int32_t kLowest = std::numeric_limits<std::int32_t>::min();
     constexpr std::int32_t kHighest = std::numeric_limits<std::int32_t>::max();
     EXPECT_EQ(
-        samplesOf<std::int32_t>(renderForOutput(sound, formatOf(44100, 1, QAudioFormat::Int32))),
+        samplesOf<std::int32_t>(renderForOutput(sound, formatOf(44100, 1, SampleType::Int32))),
         (std::vector<std::int32_t>{kLowest, -(1 << 30), 0, 1 << 30, kHighest, kHighest, 0}));
-    EXPECT_EQ(samplesOf<float>(renderForOutput(sound, formatOf(44100, 1, QAudioFormat::Float))),
+    EXPECT_EQ(samplesOf<float>(renderForOutput(sound, formatOf(44100, 1, SampleType::Float))),
               (std::vector<float>{-1.0F, -0.5F, 0.0F, 0.5F, 1.0F, 1.0F, 0.0F}));
 }
 
@@ -59,7 +58,7 @@ TEST(WaveConversionTest, KeepsSixteenBitSamplesExact) {
     for (int value = -32768; value <= 32767; value += 7)
         samples.push_back(static_cast<float>(value) / 32768.0F);
     const auto out = samplesOf<std::int16_t>(
-        renderForOutput(soundOf(22050, 1, samples), formatOf(22050, 1, QAudioFormat::Int16)));
+        renderForOutput(soundOf(22050, 1, samples), formatOf(22050, 1, SampleType::Int16)));
 
     ASSERT_EQ(out.size(), samples.size());
     for (std::size_t i = 0; i < out.size(); ++i) {
@@ -86,7 +85,7 @@ TEST_P(ChannelMappingTest, SpreadsOrMixesChannels) {
     const ChannelCase& c = GetParam();
     const auto out =
         samplesOf<float>(renderForOutput(soundOf(8000, c.inputChannels, c.input),
-                                         formatOf(8000, c.outputChannels, QAudioFormat::Float)));
+                                         formatOf(8000, c.outputChannels, SampleType::Float)));
     EXPECT_EQ(out, c.expected);
 }
 
@@ -111,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
 // neighbours; the length rounds up so the end of the sound is not lost.
 TEST(WaveConversionTest, UpsamplesByInterpolating) {
     const auto out = samplesOf<float>(renderForOutput(soundOf(22050, 1, {0.0F, 0.5F, -0.5F}),
-                                                      formatOf(44100, 1, QAudioFormat::Float)));
+                                                      formatOf(44100, 1, SampleType::Float)));
     EXPECT_EQ(out, (std::vector<float>{0.0F, 0.25F, 0.5F, 0.0F, -0.5F, -0.5F}));
 }
 
@@ -124,7 +123,7 @@ TEST(WaveConversionTest, DownsamplesKeepingPitchAndLength) {
             static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * kHertz * i / 48000.0));
     }
     const auto out = samplesOf<float>(
-        renderForOutput(soundOf(48000, 1, samples), formatOf(44100, 1, QAudioFormat::Float)));
+        renderForOutput(soundOf(48000, 1, samples), formatOf(44100, 1, SampleType::Float)));
 
     ASSERT_EQ(out.size(), 4410U);
     for (std::size_t i = 0; i < out.size(); ++i) {
@@ -133,10 +132,33 @@ TEST(WaveConversionTest, DownsamplesKeepingPitchAndLength) {
     }
 }
 
-// Without a usable format (no device) there is nothing to play, not a crash.
+// Without a usable format there is nothing to play, not a crash.
 TEST(WaveConversionTest, RendersNothingWithoutAFormat) {
-    EXPECT_TRUE(renderForOutput(soundOf(8000, 1, {0.5F}), QAudioFormat{}).isEmpty());
-    EXPECT_FALSE(chooseOutputFormat(QAudioDevice{}, soundOf(8000, 1, {0.5F})).isValid());
+    EXPECT_TRUE(renderForOutput(soundOf(8000, 1, {0.5F}), WaveFormat{}).isEmpty());
+    EXPECT_TRUE(
+        renderForOutput(soundOf(8000, 1, {0.5F}), formatOf(8000, 0, SampleType::Int16)).isEmpty());
+}
+
+// The file's own rate and channels, so nothing is converted on the way, in 16
+// bits unless the file holds more; what the server would refuse is brought
+// within its bounds, every channel mixed into one rather than some dropped.
+TEST(WaveConversionTest, ChoosesTheFilesOwnFormatWithinTheServersBounds) {
+    struct Case {
+        int rate;
+        int channels;
+        bool wide;
+        WaveFormat expected;
+    };
+    for (const Case& c : {Case{44100, 1, false, formatOf(44100, 1, SampleType::Int16)},
+                          Case{48000, 2, true, formatOf(48000, 2, SampleType::Float)},
+                          Case{22050, 6, false, formatOf(22050, 6, SampleType::Int16)},
+                          Case{8000, 32, false, formatOf(8000, 32, SampleType::Int16)},
+                          Case{8000, 33, false, formatOf(8000, 1, SampleType::Int16)},
+                          Case{384000, 2, true, formatOf(384000, 2, SampleType::Float)},
+                          Case{768000, 2, false, formatOf(48000, 2, SampleType::Int16)}}) {
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.channels) + " channels");
+        EXPECT_EQ(chooseOutputFormat(WaveSound{c.rate, c.channels, c.wide, {0.0F}}), c.expected);
+    }
 }
 
 }  // namespace

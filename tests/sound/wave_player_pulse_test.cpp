@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
-#include <QMediaDevices>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "host/qt/sound/module_sound_player.h"
+#include "host/qt/sound/pulse_output.h"
 #include "host/qt/sound/wave_conversion.h"
 #include "host/qt/sound/wave_player.h"
 #include "tests/sound/pulse_server.h"
@@ -326,26 +326,26 @@ TEST_F(PulsePlaybackTest, AnotherFileReplacesTheSound) {
     EXPECT_NEAR(energy(take.right) / sineEnergy, 0.25 * 0.25, 0.005);
 }
 
-// The device is asked for the file's own rate and channels, so nothing is
-// converted on the way, in 16 bits unless the file holds more.
-TEST_F(PulsePlaybackTest, DeviceTakesTheFilesOwnFormat) {
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    ASSERT_FALSE(device.isNull());
-    struct Case {
-        int rate;
-        int channels;
-        bool wide;
-        QAudioFormat::SampleFormat expected;
-    };
-    for (const Case c :
-         {Case{44100, 1, false, QAudioFormat::Int16}, Case{48000, 2, true, QAudioFormat::Float},
-          Case{22050, 6, false, QAudioFormat::Int16}}) {
-        const QAudioFormat format =
-            chooseOutputFormat(device, WaveSound{c.rate, c.channels, c.wide, {0.0F}});
-        EXPECT_EQ(format.sampleRate(), c.rate);
-        EXPECT_EQ(format.channelCount(), c.channels);
-        EXPECT_EQ(format.sampleFormat(), c.expected);
+// The server takes the formats the player chooses for a file of its own rate
+// and channels, so nothing is converted on the way; one beyond its bounds is
+// refused at once, and nothing plays on it.
+TEST_F(PulsePlaybackTest, ServerTakesTheFilesOwnFormat) {
+    for (const WaveSound& sound :
+         {WaveSound{44100, 1, false, {0.0F}}, WaveSound{48000, 2, true, {0.0F}},
+          WaveSound{22050, 6, false, {0.0F}}, WaveSound{96000, 32, true, {0.0F}}}) {
+        const WaveFormat format = chooseOutputFormat(sound);
+        SCOPED_TRACE(std::to_string(format.sampleRate) + " Hz, " + std::to_string(format.channels) +
+                     " channels");
+        EXPECT_EQ(format.sampleRate, sound.sampleRate);
+        EXPECT_EQ(format.channels, sound.channels);
+        PulseOutput output(format);
+        EXPECT_TRUE(output.waitUntilReady(2s));
+        EXPECT_FALSE(output.broken());
     }
+    PulseOutput refused(WaveFormat{44100, 200, WaveFormat::SampleType::Int16});
+    EXPECT_FALSE(refused.waitUntilReady(2s));
+    EXPECT_TRUE(refused.broken());
+    EXPECT_FALSE(refused.start(QByteArray(400, '\0')));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The entry point of the sound module: the WAV player over Qt Multimedia.
+// The entry point of the sound module: the WAV player over libpulse.
 
 #include "host/qt/sound/sound_module.h"
 

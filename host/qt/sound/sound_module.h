@@ -1,7 +1,7 @@
 #pragma once
 // The sound player as a module of its own, which the program loads once its
-// window shows: Qt Multimedia, PulseAudio and libsndfile come with it, so
-// none of them is loaded, linked or started before the name prompt.
+// window shows: libpulse and libsndfile come with it, so neither is loaded,
+// linked or started before the name prompt.
 
 #include <filesystem>
 

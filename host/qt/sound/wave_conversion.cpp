@@ -1,5 +1,7 @@
 #include "host/qt/sound/wave_conversion.h"
 
+#include <pulse/sample.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -9,16 +11,12 @@
 namespace wubrik::host::qt {
 namespace {
 
-// Keeps QByteArray sizes and Qt's 32-bit duration helpers far from overflow.
+// Keeps QByteArray sizes and the byte counts of a stream far from overflow.
 constexpr std::int64_t kMostOutputBytes = std::int64_t{1} << 29;
+// A rate the server would refuse is played at this one instead.
+constexpr int kFallbackRate = 48000;
 
-QAudioFormat makeFormat(int rate, int channels, QAudioFormat::SampleFormat sampleFormat) {
-    QAudioFormat format;
-    format.setSampleRate(rate);
-    format.setChannelCount(channels);
-    format.setSampleFormat(sampleFormat);
-    return format;
-}
+using SampleType = WaveFormat::SampleType;
 
 // Mono feeds every output channel; several channels mixed to mono are averaged;
 // otherwise each output channel takes the input channel of the same number, if any.
@@ -37,60 +35,53 @@ void store(char* out, Sample value) {
     std::memcpy(out, &value, sizeof value);
 }
 
-void encode(float value, QAudioFormat::SampleFormat sampleFormat, char* out) {
+void encode(float value, SampleType sampleType, char* out) {
     const double v = std::isnan(value) ? 0.0 : std::clamp(static_cast<double>(value), -1.0, 1.0);
-    switch (sampleFormat) {
-        case QAudioFormat::UInt8:
+    switch (sampleType) {
+        case SampleType::UInt8:
             store(out,
                   static_cast<std::uint8_t>(std::clamp(std::lround(v * 128.0) + 128, 0L, 255L)));
             break;
-        case QAudioFormat::Int16:
+        case SampleType::Int16:
             // The same scale libsndfile divided by, so 16-bit files come back bit for bit.
             store(out,
                   static_cast<std::int16_t>(std::clamp(std::lround(v * 32768.0), -32768L, 32767L)));
             break;
-        case QAudioFormat::Int32:
+        case SampleType::Int32:
             store(out, static_cast<std::int32_t>(std::clamp(std::llround(v * 2147483648.0),
                                                             -2147483648LL, 2147483647LL)));
             break;
-        case QAudioFormat::Float:
+        case SampleType::Float:
             store(out, static_cast<float>(v));
-            break;
-        default:
             break;
     }
 }
 
 }  // namespace
 
-QAudioFormat chooseOutputFormat(const QAudioDevice& device, const WaveSound& sound) {
-    const QAudioFormat preferred = device.preferredFormat();
-    const auto precise = sound.wide ? QAudioFormat::Float : QAudioFormat::Int16;
-    const auto fallback = sound.wide ? QAudioFormat::Int16 : QAudioFormat::Float;
-    for (const int rate : {sound.sampleRate, preferred.sampleRate()}) {
-        for (const int channels : {sound.channels, preferred.channelCount()}) {
-            for (const auto sampleFormat : {precise, fallback}) {
-                const QAudioFormat candidate = makeFormat(rate, channels, sampleFormat);
-                if (candidate.isValid() && device.isFormatSupported(candidate)) return candidate;
-            }
-        }
-    }
-    return preferred;
+WaveFormat chooseOutputFormat(const WaveSound& sound) {
+    const bool rateTaken =
+        sound.sampleRate > 0 && sound.sampleRate <= static_cast<int>(PA_RATE_MAX);
+    const bool channelsTaken =
+        sound.channels > 0 && sound.channels <= static_cast<int>(PA_CHANNELS_MAX);
+    return WaveFormat{rateTaken ? sound.sampleRate : kFallbackRate,
+                      channelsTaken ? sound.channels : 1,
+                      sound.wide ? SampleType::Float : SampleType::Int16};
 }
 
-QByteArray renderForOutput(const WaveSound& sound, const QAudioFormat& format) {
-    if (!format.isValid() || sound.samples.empty()) return {};
-    const int outChannels = format.channelCount();
+QByteArray renderForOutput(const WaveSound& sound, const WaveFormat& format) {
+    if (!format.isValid() || sound.sampleRate <= 0 || sound.samples.empty()) return {};
+    const int outChannels = format.channels;
     const int bytesPerSample = format.bytesPerSample();
     const auto inFrames = static_cast<std::int64_t>(sound.frames());
     // Rounded up so a resampled sound keeps its whole length.
     const std::int64_t outFrames =
-        (inFrames * format.sampleRate() + sound.sampleRate - 1) / sound.sampleRate;
-    if (bytesPerSample == 0 || outFrames * format.bytesPerFrame() > kMostOutputBytes) return {};
+        (inFrames * format.sampleRate + sound.sampleRate - 1) / sound.sampleRate;
+    if (outFrames * format.bytesPerFrame() > kMostOutputBytes) return {};
 
     QByteArray bytes(static_cast<qsizetype>(outFrames * format.bytesPerFrame()), Qt::Uninitialized);
     char* out = bytes.data();
-    const double step = static_cast<double>(sound.sampleRate) / format.sampleRate();
+    const double step = static_cast<double>(sound.sampleRate) / format.sampleRate;
     const float* samples = sound.samples.data();
     for (std::int64_t i = 0; i < outFrames; ++i) {
         // Linear interpolation: plenty for a short effect, and exact when the rates agree.
@@ -104,7 +95,7 @@ QByteArray renderForOutput(const WaveSound& sound, const QAudioFormat& format) {
             const float a = channelValue(frameBefore, sound.channels, outChannels, c);
             const float b = channelValue(frameAfter, sound.channels, outChannels, c);
             // Exactly on a source frame, its neighbour must not leak in, not even as NaN.
-            encode(weight == 0.0F ? a : a + (b - a) * weight, format.sampleFormat(), out);
+            encode(weight == 0.0F ? a : a + (b - a) * weight, format.sampleType, out);
             out += bytesPerSample;
         }
     }

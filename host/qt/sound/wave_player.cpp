@@ -1,17 +1,15 @@
 #include "host/qt/sound/wave_player.h"
 
-#include <QAudioFormat>
 #include <QByteArray>
 #include <QFile>
-#include <QMediaDevices>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "host/qt/sound/pulse_output.h"
 #include "host/qt/sound/wave_conversion.h"
-#include "host/qt/sound/wave_output.h"
 #include "host/qt/sound/wave_sound.h"
 
 namespace wubrik::host::qt {
@@ -19,23 +17,8 @@ namespace {
 
 // Asking costs little, but not every hit needs to when there is no server.
 constexpr std::chrono::seconds kOutputRetryInterval{3};
-
-// Qt's sink destructor runs the event loop, where a key press may play again;
-// a call made from inside another one returns at once instead.
-class ReentryGuard {
-public:
-    explicit ReentryGuard(bool& busy) : busy_(busy), entered_(!busy) { busy_ = true; }
-    ~ReentryGuard() {
-        if (entered_) busy_ = false;
-    }
-    ReentryGuard(const ReentryGuard&) = delete;
-    ReentryGuard& operator=(const ReentryGuard&) = delete;
-    bool entered() const { return entered_; }
-
-private:
-    bool& busy_;
-    bool entered_;
-};
+// A server that does not answer within this must not hold the game's window up.
+constexpr std::chrono::milliseconds kMostWaitForServer{1000};
 
 QString displayName(const std::filesystem::path& file) {
 #ifdef _WIN32
@@ -52,7 +35,7 @@ struct WavePlayer::Clip {
     WaveSound sound;
     // sound in format, ready to hand over; empty if it would not fit in memory.
     QByteArray bytes;
-    QAudioFormat format;
+    WaveFormat format;
 };
 
 WavePlayer::WavePlayer() = default;
@@ -60,18 +43,20 @@ WavePlayer::WavePlayer() = default;
 WavePlayer::~WavePlayer() = default;
 
 void WavePlayer::prepare(const std::filesystem::path& wavFile) {
-    const ReentryGuard guard(busy_);
-    if (guard.entered() && load(wavFile)) connectOutput();
+    if (!load(wavFile) || !connectOutput()) return;
+    if (!output_->waitUntilReady(kMostWaitForServer)) noteIfBroken();
 }
 
 void WavePlayer::play(const std::filesystem::path& wavFile) {
-    const ReentryGuard guard(busy_);
-    if (!guard.entered() || !load(wavFile) || !connectOutput() || clip_->bytes.isEmpty()) return;
-    if (!output_->start(clip_->bytes)) {
-        // The server went away; the next hit looks for an output afresh.
-        output_.reset();
-        nextOutputTry_ = {};
-    }
+    if (!load(wavFile) || !connectOutput() || clip_->bytes.isEmpty()) return;
+    if (!output_->start(clip_->bytes)) noteIfBroken();
+}
+
+void WavePlayer::noteIfBroken() {
+    if (!output_->broken()) return;
+    // The next hit once the retry interval is over connects afresh.
+    output_.reset();
+    if (!std::exchange(toldNoServer_, true)) qWarning("No sound: no sound server answers");
 }
 
 bool WavePlayer::load(const std::filesystem::path& wavFile) {
@@ -90,26 +75,26 @@ bool WavePlayer::load(const std::filesystem::path& wavFile) {
 }
 
 bool WavePlayer::connectOutput() {
-    if (output_ && clip_->format == output_->format()) return true;
-    QAudioDevice device;
-    if (output_) {
-        device = output_->device();
-    } else {
-        const Clock::time_point now = Clock::now();
-        if (now < nextOutputTry_) return false;
-        nextOutputTry_ = now + kOutputRetryInterval;
-        device = QMediaDevices::defaultAudioOutput();
-        if (device.isNull()) return false;
-    }
-    const QAudioFormat format = chooseOutputFormat(device, clip_->sound);
+    if (output_ && output_->broken()) noteIfBroken();
+    const WaveFormat format = chooseOutputFormat(clip_->sound);
     if (!output_ || output_->format() != format) {
+        // A new format needs a stream of its own; a lost server, a new connection.
+        if (!output_) {
+            const Clock::time_point now = Clock::now();
+            if (now < nextOutputTry_) return false;
+            nextOutputTry_ = now + kOutputRetryInterval;
+        }
         output_.reset();
-        auto output = std::make_unique<WaveOutput>(device, format);
-        if (!output->open()) return false;
-        output_ = std::move(output);
+        output_ = std::make_unique<PulseOutput>(format);
+        if (output_->broken()) {
+            noteIfBroken();
+            return false;
+        }
     }
-    clip_->bytes = renderForOutput(clip_->sound, format);
-    clip_->format = format;
+    if (clip_->format != format) {
+        clip_->bytes = renderForOutput(clip_->sound, format);
+        clip_->format = format;
+    }
     return true;
 }
 

@@ -8,17 +8,17 @@
 
 namespace wubrik::host::qt {
 
-class WaveOutput;
+class PulseOutput;
 
-// Plays WAV files through Qt Multimedia without ever waiting for them.
+// Plays WAV files on the PulseAudio server without ever waiting for them.
 //
-// Construction touches no device, so start-up stays quick; call prepare() once
-// the window shows to read the sound and connect to the sound server before
-// the first hit. A file is read once and kept in memory until another path is
+// Construction touches no server, so start-up stays quick; call prepare() once
+// the window shows to read the sound and connect to the server before the
+// first hit. A file is read once and kept in memory until another path is
 // asked for. A file that cannot be read is not remembered: each call tries it
 // again (failing costs little), so a sound put in place later is picked up.
 // Without a sound server it stays silent and asks again now and then.
-// Use it from the thread that runs the Qt event loop.
+// Use it from one thread.
 class WavePlayer final : public PreparableSoundPlayer {
 public:
     WavePlayer();
@@ -26,7 +26,8 @@ public:
     WavePlayer(const WavePlayer&) = delete;
     WavePlayer& operator=(const WavePlayer&) = delete;
 
-    // Does the slow parts of the first play() now, playing nothing.
+    // Does the slow parts of the first play() now, playing nothing; waits for
+    // the server a moment at most.
     void prepare(const std::filesystem::path& wavFile) override;
     void play(const std::filesystem::path& wavFile) override;
 
@@ -36,12 +37,13 @@ private:
 
     bool load(const std::filesystem::path& wavFile);
     bool connectOutput();
+    void noteIfBroken();
 
     std::unique_ptr<Clip> clip_;
-    std::unique_ptr<WaveOutput> output_;
+    std::unique_ptr<PulseOutput> output_;
     Clock::time_point nextOutputTry_{};
     bool toldUnreadable_ = false;
-    bool busy_ = false;
+    bool toldNoServer_ = false;
 };
 
 }  // namespace wubrik::host::qt
