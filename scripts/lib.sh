@@ -7,7 +7,7 @@ WUBRIK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # messages give the boxes' buttons and the reasons in the player's language.
 WUBRIK_PLAY_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-multimedia-dev libsndfile1-dev libxcb1-dev
+    qt6-base-dev libpulse-dev libsndfile1-dev libxcb1-dev
     fonts-arphic-uming qt6-translations-l10n libc-l10n
 )
 
