@@ -62,7 +62,7 @@ QString PulseServer::missingTools() {
     return missing.join(", ");
 }
 
-PulseServer::PulseServer() {
+PulseServer::PulseServer(bool sinkRewinds) {
     QDir().mkpath(pathOf(folder_, "home"));
     QDir().mkpath(pathOf(folder_, "runtime"));
     QFile::setPermissions(pathOf(folder_, "runtime"),
@@ -75,15 +75,14 @@ PulseServer::PulseServer() {
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.setStandardOutputFile(pathOf(folder_, "server.log"));
     endWithTheTest(process_);
-    // norewinds: a rewind re-renders sound the monitor has already passed on, so
-    // the recording would lose the first fraction of a millisecond of a new sound.
     process_.start(
         "pulseaudio",
         {"-n", "--daemonize=no", "--exit-idle-time=-1", "--system=no", "--use-pid-file=no", "-L",
-         QString("module-null-sink sink_name=%1 rate=%2 channels=%3 format=s16le norewinds=1")
+         QString("module-null-sink sink_name=%1 rate=%2 channels=%3 format=s16le%4")
              .arg(kSinkName)
              .arg(kSampleRate)
-             .arg(kChannels),
+             .arg(kChannels)
+             .arg(sinkRewinds ? "" : " norewinds=1"),
          "-L",
          QString("module-native-protocol-unix socket=%1 auth-anonymous=1")
              .arg(pathOf(folder_, "socket"))});
@@ -122,6 +121,16 @@ void PulseServer::holdSinkAtShortLatency() {
         keepAlive_.waitForFinished(50);
     }
     problem_ = "the null sink did not settle at a short latency";
+}
+
+std::pair<int, int> PulseServer::corkedAndPlayingStreams() const {
+    QProcess pactl;
+    pactl.setProcessEnvironment(clientEnvironment());
+    pactl.start("pactl", {"list", "sink-inputs"});
+    if (!pactl.waitForFinished(2000)) return {-1, -1};
+    const QString list = QString::fromUtf8(pactl.readAllStandardOutput());
+    return {static_cast<int>(list.count(QStringLiteral("Corked: yes"))),
+            static_cast<int>(list.count(QStringLiteral("Corked: no")))};
 }
 
 std::optional<int> PulseServer::sinkLatencyMicroseconds() const {

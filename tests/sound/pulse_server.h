@@ -31,7 +31,10 @@ public:
     // Empty if everything needed is installed, else what is missing.
     static QString missingTools();
 
-    PulseServer();
+    // A sink that rewinds, as a sound card's does, re-renders what it has
+    // already handed on when a stream changes; the recording may then lose the
+    // first fraction of a millisecond of a sound, so by default it does not.
+    explicit PulseServer(bool sinkRewinds = false);
     ~PulseServer();
     PulseServer(const PulseServer&) = delete;
     PulseServer& operator=(const PulseServer&) = delete;
@@ -41,6 +44,8 @@ public:
     QString address() const;
     QString monitorName() const;
     QProcessEnvironment clientEnvironment() const;
+    // How many playback streams the server holds corked, and how many playing.
+    std::pair<int, int> corkedAndPlayingStreams() const;
 
 private:
     bool answers() const;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "host/qt/sound/module_sound_player.h"
@@ -346,6 +347,31 @@ TEST_F(PulsePlaybackTest, ServerTakesTheFilesOwnFormat) {
     EXPECT_FALSE(refused.waitUntilReady(2s));
     EXPECT_TRUE(refused.broken());
     EXPECT_FALSE(refused.start(QByteArray(400, '\0')));
+}
+
+// Between sounds the stream rests corked, so neither the server nor the
+// player's thread wakes while nothing plays; on a sink that rewinds too, as a
+// sound card's does, where a stream that plays on into silence never drains.
+TEST(RestingStreamTest, StreamRestsCorkedBetweenSounds) {
+    if (const QString missing = PulseServer::missingTools(); !missing.isEmpty())
+        GTEST_SKIP() << "PulseAudio is not installed (missing " << missing.toStdString() << ")";
+    const PulseServer server(true);
+    ASSERT_TRUE(server.running()) << server.problem().toStdString();
+    if (!wubrik::testing::claimSoundServer(server.address()))
+        GTEST_SKIP() << "this process already uses another sound server; run this test on its own";
+    const std::filesystem::path fire = WUBRIK_FIRE_WAV;
+    // Besides the player's stream, the server plays one silent stream of its own.
+    WavePlayer player;
+    player.prepare(fire);
+    EXPECT_EQ(server.corkedAndPlayingStreams(), std::pair(1, 1)) << "prepared";
+    for (int hit = 0; hit < 2; ++hit) {
+        SCOPED_TRACE(hit);
+        player.play(fire);
+        runEventLoopFor(100ms);
+        EXPECT_EQ(server.corkedAndPlayingStreams(), std::pair(0, 2)) << "sounding";
+        runEventLoopFor(800ms);
+        EXPECT_EQ(server.corkedAndPlayingStreams(), std::pair(1, 1)) << "after the sound";
+    }
 }
 
 }  // namespace

@@ -193,9 +193,10 @@ void PulseOutput::openStream() {
     pa_buffer_attr buffer{};
     buffer.maxlength = static_cast<std::uint32_t>(-1);
     buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kStreamLatency.count(), &spec));
-    // Plays as soon as anything arrives: the server would otherwise hold a
-    // clip shorter than the buffer back for good.
-    buffer.prebuf = 0;
+    // The server's own prebuffering stays: a stream that runs dry stops
+    // there instead of playing on into silence, which is what lets a drain
+    // finish on every kind of sink. Each clip is started by hand instead.
+    buffer.prebuf = static_cast<std::uint32_t>(-1);
     buffer.minreq = static_cast<std::uint32_t>(-1);
     buffer.fragsize = static_cast<std::uint32_t>(-1);
     const auto flags =
@@ -229,14 +230,13 @@ void PulseOutput::fail() {
 
 void PulseOutput::playFromStart() {
     // The server drops what it still holds of the last clip, so the new one
-    // follows at once instead of after it. Flushing also brings the write
-    // position back to where the server reads: without prebuffering, the
-    // silence it played since the last clip moved that on, and a clip written
-    // behind it would lose its start.
+    // follows at once instead of after it.
     stopDraining();
     release(pa_stream_flush(stream_, nullptr, nullptr));
     write(static_cast<std::size_t>(mostAhead_));
     if (std::exchange(corked_, false)) release(pa_stream_cork(stream_, 0, nullptr, nullptr));
+    // A clip shorter than the server's prebuffer would otherwise wait for more.
+    release(pa_stream_trigger(stream_, nullptr, nullptr));
     drainOnceWritten();
 }
 
