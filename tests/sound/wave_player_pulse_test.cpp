@@ -374,5 +374,48 @@ TEST(RestingStreamTest, StreamRestsCorkedBetweenSounds) {
     }
 }
 
+// A server that goes away mid-game leaves the hits silent, and once the retry
+// interval is over the next hit finds the server that took its place.
+TEST(ServerComesBackTest, NextHitConnectsAfresh) {
+    if (const QString missing = PulseServer::missingTools(); !missing.isEmpty())
+        GTEST_SKIP() << "PulseAudio is not installed (missing " << missing.toStdString() << ")";
+    // The player finds each server at one address, as it would a restarted one.
+    const wubrik::testing::TempFolder folder;
+    const std::filesystem::path address = folder / "socket";
+    if (!wubrik::testing::claimSoundServer(QString::fromStdString("unix:" + address.string())))
+        GTEST_SKIP() << "this process already uses another sound server; run this test on its own";
+    const auto serveAt = [&](const PulseServer& server) {
+        std::filesystem::remove(address);
+        std::filesystem::create_symlink(server.address().mid(5).toStdString(), address);
+    };
+    const std::filesystem::path fire = WUBRIK_FIRE_WAV;
+    auto first = std::make_unique<PulseServer>();
+    ASSERT_TRUE(first->running()) << first->problem().toStdString();
+    serveAt(*first);
+    WavePlayer player;
+    player.prepare(fire);
+    player.play(fire);
+    runEventLoopFor(400ms);
+    first.reset();
+
+    const PulseServer second;
+    ASSERT_TRUE(second.running()) << second.problem().toStdString();
+    serveAt(second);
+    const Clock::time_point gone = Clock::now();
+    MonitorRecorder recorder(second);
+    ASSERT_TRUE(recorder.recording());
+    player.play(fire);  // finds the first server gone
+    runEventLoopFor(std::chrono::ceil<std::chrono::milliseconds>(gone + 3100ms - Clock::now()));
+    const Clock::time_point again = Clock::now();
+    player.play(fire);
+    runEventLoopFor(800ms);
+    recorder.finish();
+
+    const auto arrival = recorder.arrivalOfFirstAbove(kQuiet);
+    ASSERT_TRUE(arrival) << "no sound from the server that came back";
+    EXPECT_GT(*arrival, again) << "a hit sounded before the retry interval was over";
+    EXPECT_LT(*arrival - again, 200ms);
+}
+
 }  // namespace
 }  // namespace wubrik::host::qt

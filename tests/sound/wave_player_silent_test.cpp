@@ -1,10 +1,17 @@
-// The player where CI runs it: no sound server at all.
+// The player where CI runs it, with no sound server at all, and with one that
+// never answers.
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <QString>
 #include <QtGlobal>
 #include <chrono>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "host/qt/sound/wave_player.h"
@@ -65,6 +72,49 @@ TEST_F(NoSoundServerTest, HitsReturnAtOnceAndStayQuiet) {
         EXPECT_EQ(messagesSeen, afterFirst);
         messagesSeen = 0;
     }
+}
+
+// A socket that takes connections and never answers, as a hung server does.
+class SilentSocket {
+public:
+    explicit SilentSocket(const std::filesystem::path& path)
+        : fd_(socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        listening_ = fd_ >= 0 &&
+                     bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                     listen(fd_, 8) == 0;
+    }
+    ~SilentSocket() {
+        if (fd_ >= 0) close(fd_);
+    }
+    SilentSocket(const SilentSocket&) = delete;
+    SilentSocket& operator=(const SilentSocket&) = delete;
+    bool listening() const { return listening_; }
+
+private:
+    int fd_;
+    bool listening_ = false;
+};
+
+// A server that never answers holds the window up for a moment at most, each
+// hit still returns at once, and the player goes away without waiting for it.
+TEST(HungSoundServerTest, NothingWaitsForIt) {
+    const TempFolder folder;
+    const SilentSocket server(folder / "socket");
+    ASSERT_TRUE(server.listening());
+    if (!wubrik::testing::claimSoundServer(
+            QString::fromStdString("unix:" + (folder / "socket").string()))) {
+        GTEST_SKIP() << "this process already uses a sound server; run this test on its own";
+    }
+    const std::filesystem::path fire = WUBRIK_FIRE_WAV;
+    auto player = std::make_unique<WavePlayer>();
+    EXPECT_LT(timeOf([&] { player->prepare(fire); }), 1500ms);
+    for (int hit = 0; hit < 20; ++hit) {
+        ASSERT_LT(timeOf([&] { player->play(fire); }), kPromptly) << "hit " << hit;
+    }
+    EXPECT_LT(timeOf([&] { player.reset(); }), kPromptly);
 }
 
 }  // namespace
