@@ -48,7 +48,12 @@ void WavePlayer::prepare(const std::filesystem::path& wavFile) {
 }
 
 void WavePlayer::play(const std::filesystem::path& wavFile) {
-    if (!load(wavFile) || !connectOutput() || clip_->bytes.isEmpty()) return;
+    if (load(wavFile) && connectOutput() && !clip_->bytes.isEmpty()) starter_.post();
+}
+
+void WavePlayer::startClip() {
+    // A hit of a file that cannot be read since then plays nothing.
+    if (!clip_ || !output_ || clip_->bytes.isEmpty()) return;
     if (!output_->start(clip_->bytes)) noteIfBroken();
 }
 

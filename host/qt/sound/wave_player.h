@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "host/qt/sound/after_repaints.h"
 #include "host/qt/sound/sound_module.h"
 
 namespace wubrik::host::qt {
@@ -37,6 +38,7 @@ private:
 
     bool load(const std::filesystem::path& wavFile);
     bool connectOutput();
+    void startClip();
     void noteIfBroken();
 
     std::unique_ptr<Clip> clip_;
@@ -44,6 +46,9 @@ private:
     Clock::time_point nextOutputTry_{};
     bool toldUnreadable_ = false;
     bool toldNoServer_ = false;
+    // Handing the sound over costs a hit a little, so the hit's repaint goes
+    // first and the sound right after it.
+    AfterRepaints starter_{[this] { startClip(); }};
 };
 
 }  // namespace wubrik::host::qt
