@@ -1,6 +1,7 @@
 #include "host/qt/sound/pulse_output.h"
 
 #include <pulse/pulseaudio.h>
+#include <pulse/rtclock.h>
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -17,7 +18,9 @@ using std::chrono::milliseconds;
 // key to ear. Each clip is written well ahead of it at once, so the server
 // never waits for this program in time.
 constexpr microseconds kStreamLatency = milliseconds(10);
-// Written ahead of playback; a longer clip is fed as the server asks for more.
+// Written ahead of playback; a longer clip is topped up to that lead as it
+// plays. The server itself asks for more only once it is down to its last
+// few milliseconds, too late on a busy machine.
 constexpr microseconds kMostAhead = milliseconds(2000);
 constexpr qsizetype kMostAheadBytes = qsizetype{1} << 20;
 
@@ -72,6 +75,7 @@ PulseOutput::PulseOutput(WaveFormat format) : format_(format) {
     mostAhead_ = std::min(static_cast<qsizetype>(pa_usec_to_bytes(kMostAhead.count(), &spec)),
                           kMostAheadBytes) /
                  frame * frame;
+    feedIntervalUsec_ = pa_bytes_to_usec(static_cast<std::uint64_t>(mostAhead_), &spec) / 4;
     loop_ = pa_threaded_mainloop_new();
     if (!loop_) {
         broken_ = true;
@@ -96,6 +100,7 @@ PulseOutput::~PulseOutput() {
     {
         const Lock lock(loop_);
         stopDraining();
+        if (feeder_) pa_threaded_mainloop_get_api(loop_)->time_free(feeder_);
         if (stream_) {
             pa_stream_set_state_callback(stream_, nullptr, nullptr);
             pa_stream_set_write_callback(stream_, nullptr, nullptr);
@@ -233,7 +238,9 @@ void PulseOutput::playFromStart() {
     // follows at once instead of after it.
     stopDraining();
     release(pa_stream_flush(stream_, nullptr, nullptr));
+    startedAtUsec_ = pa_rtclock_now();
     write(static_cast<std::size_t>(mostAhead_));
+    if (written_ < clip_.size()) feedLater();
     if (std::exchange(corked_, false)) release(pa_stream_cork(stream_, 0, nullptr, nullptr));
     // A clip shorter than the server's prebuffer would otherwise wait for more.
     release(pa_stream_trigger(stream_, nullptr, nullptr));
@@ -246,6 +253,28 @@ void PulseOutput::onWritable(pa_stream*, std::size_t bytes, void* self) {
         output->write(bytes);
         output->drainOnceWritten();
     }
+}
+
+void PulseOutput::feedLater() {
+    const pa_usec_t when = pa_rtclock_now() + feedIntervalUsec_;
+    if (feeder_) {
+        pa_context_rttime_restart(context_, feeder_, when);
+    } else {
+        feeder_ = pa_context_rttime_new(context_, when, &PulseOutput::onFeedTime, this);
+    }
+}
+
+void PulseOutput::onFeedTime(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
+    auto* output = static_cast<PulseOutput*>(self);
+    if (output->broken_ || output->written_ >= output->clip_.size()) return;
+    const pa_sample_spec spec = sampleSpecOf(output->format_);
+    const auto played =
+        static_cast<qsizetype>(pa_usec_to_bytes(pa_rtclock_now() - output->startedAtUsec_, &spec));
+    const qsizetype lead = output->written_ - played;
+    if (lead < output->mostAhead_)
+        output->write(static_cast<std::size_t>(output->mostAhead_ - lead));
+    output->drainOnceWritten();
+    if (output->written_ < output->clip_.size()) output->feedLater();
 }
 
 void PulseOutput::write(std::size_t most) {

@@ -3,13 +3,17 @@
 #include <QByteArray>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 
 #include "host/qt/sound/wave_format.h"
 
 struct pa_context;
+struct pa_mainloop_api;
 struct pa_operation;
 struct pa_stream;
 struct pa_threaded_mainloop;
+struct pa_time_event;
+struct timeval;
 
 namespace wubrik::host::qt {
 
@@ -50,11 +54,14 @@ private:
     static void onStreamState(pa_stream* stream, void* self);
     static void onWritable(pa_stream* stream, std::size_t bytes, void* self);
     static void onDrained(pa_stream* stream, int success, void* self);
+    static void onFeedTime(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when,
+                           void* self);
 
     // All below run on the connection's thread, or with it locked out.
     void openStream();
     void playFromStart();
     void write(std::size_t most);
+    void feedLater();
     void drainOnceWritten();
     void stopDraining();
     void fail();
@@ -67,6 +74,10 @@ private:
     QByteArray clip_;
     qsizetype written_ = 0;
     qsizetype mostAhead_ = 0;
+    // A clip longer than what is written at once is topped up this often.
+    std::uint64_t feedIntervalUsec_ = 0;
+    pa_time_event* feeder_ = nullptr;
+    std::uint64_t startedAtUsec_ = 0;
     bool ready_ = false;
     bool broken_ = false;
     bool corked_ = true;
