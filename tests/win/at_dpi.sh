@@ -19,4 +19,5 @@ restore() {
 }
 trap restore EXIT
 "$wine_run" reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
-"$wine_run" "$@"
+# The program checks that it really got this density.
+WUBRIK_TEST_DPI=$dpi "$wine_run" "$@"

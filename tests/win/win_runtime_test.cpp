@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -157,6 +158,9 @@ protected:
 TEST_F(WinRuntimeTest, BuildsTheWindowFromTheDescription) {
     runtime_.show(game::kForm1, events_);
     const double dpi = GetDpiForWindow(form());
+    // Otherwise a run meant for another density could pass at 96 unnoticed.
+    const char* asked = std::getenv("WUBRIK_TEST_DPI");
+    ASSERT_EQ(dpi, asked ? std::atof(asked) : 96.0) << "the screen's density";
     const auto pixels = [dpi](int twips) {
         return static_cast<int>(std::lround(twips * dpi / 1440));
     };
