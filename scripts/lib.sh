@@ -34,7 +34,7 @@ WUBRIK_TEST_PACKAGES=(
 # depends on by name, and the end-to-end tools that play the installed program.
 WUBRIK_PACKAGE_TEST_PACKAGES=(
     dpkg-dev lintian desktop-file-utils appstream man-db binutils
-    qt6-translations-l10n
+    qt6-translations-l10n libc-l10n
     xvfb xdotool x11-utils imagemagick dbus at-spi2-core python3-pyatspi
 )
 
