@@ -4,9 +4,9 @@
 // looking around:
 //  - portable: one folder holds the program, fire.wav and game.dat (the
 //    build's wubrik/ folder, and the program on Windows);
-//  - system: installed under a prefix, the program in bin/, its read-only
-//    files in a folder found relative to it (share/wubrik/), and each player's
-//    record in their own data folder, $XDG_DATA_HOME/wubrik.
+//  - system: installed under a prefix, the program in games/ (or bin/), its
+//    read-only files in a folder found relative to it (share/wubrik/), and
+//    each player's record in their own data folder, $XDG_DATA_HOME/wubrik.
 
 #include <filesystem>
 #include <string>

@@ -5,7 +5,9 @@
 #    the real program under an X server of its own;
 #  - sanitizers: the plain C++ layers under ASan and UBSan, and a short run of
 #    each fuzzer;
-#  - windows: the plain C++ layers cross-built for Windows and run under Wine;
+#  - windows: the Win32 program cross-built as the README gives it, its layers
+#    and its runtime's tests run under Wine, and wubrik.exe played end to end
+#    there in a Chinese Wine of its own;
 #  - package: the Debian package built, judged by lintian and the desktop's
 #    validators, installed with apt-get, played by an ordinary user, removed.
 # Every step runs even when one before it fails; the summary at the end counts
