@@ -168,9 +168,11 @@ def play_in_front(inspector, folder):
         game.key("Return")
         wait_for("the instructions to close", lambda: not game.dialog("关于"))
         typed = game.text_at(*TEXT5)
-        game.type_text("q")
+        # A miss, whatever letter is falling: a hit would score and resume the fall.
+        miss = "w" if falling_letter(game)["text"] == "q" else "q"
+        game.type_text(miss)
         wait_for("the key in the typing line after the box",
-                 lambda: game.text_at(*TEXT5) == typed + "q")
+                 lambda: game.text_at(*TEXT5) == typed + miss)
 
         progress("the instructions")
         # 时间设定: 2 minutes show as 120.
