@@ -399,6 +399,15 @@ Clock::time_point answerPrompt(Server& x, WindowSeen& prompt) {
     return x.key(XK_Return);
 }
 
+// Answers the name prompt of a program just started and gives its game window
+// the keyboard.
+WindowSeen& reachGame(Server& x) {
+    answerPrompt(x, waitForPrompt(x));
+    WindowSeen& game = waitForGame(x);
+    x.focus(game.id);
+    return game;
+}
+
 // ---------------------------------------------------------------- start-up
 
 int startup(const std::string& program, int runs) {
@@ -502,10 +511,7 @@ bool chooseLevel3(Server& x, WindowSeen& game) {
 int play(const std::string& program, double seconds, pid_t server) {
     Server x;
     Program p = start(program);
-    WindowSeen& prompt = waitForPrompt(x);
-    answerPrompt(x, prompt);
-    WindowSeen& game = waitForGame(x);
-    x.focus(game.id);
+    WindowSeen& game = reachGame(x);
     x.pause(2s);
 
     printState("before the first key", measureState(x, p.pid, game, seconds, server), seconds);
@@ -540,10 +546,7 @@ int play(const std::string& program, double seconds, pid_t server) {
 int shown(const std::string& program, double seconds, pid_t server) {
     Server x;
     Program p = start(program);
-    WindowSeen& prompt = waitForPrompt(x);
-    answerPrompt(x, prompt);
-    WindowSeen& game = waitForGame(x);
-    x.focus(game.id);
+    WindowSeen& game = reachGame(x);
     x.pause(2s);
     printState("shown", measureState(x, p.pid, game, seconds, server), seconds);
     std::printf(
@@ -634,10 +637,7 @@ int sound(const std::string& program, int hits, const std::string& sink) {
     Server x;
     Recorder recorder(sink);
     Program p = start(program);
-    WindowSeen& prompt = waitForPrompt(x);
-    answerPrompt(x, prompt);
-    WindowSeen& game = waitForGame(x);
-    x.focus(game.id);
+    WindowSeen& game = reachGame(x);
     x.pause(1500ms);  // the sound is readied once the window shows
     if (!recorder.receiving()) fail("parec records nothing");
 

@@ -464,16 +464,8 @@ def main() -> int:
     workers = [Worker(n + 1, jobs=2) for n in range(count)]
     print(f"mutate: preparing {len(workers)} copies in {WORK.relative_to(ROOT)}/", flush=True)
     errors: list[str] = []
-    threads = [threading.Thread(target=lambda w=w: errors.append(w.prepare() or ""), daemon=True)
-               for w in workers]
-    try:
-        for t in threads:
-            t.start()
-        while any(t.is_alive() for t in threads):
-            for t in threads:
-                t.join(timeout=0.2)
-    except KeyboardInterrupt:
-        stop_everything()
+    _, interrupted = run_each(lambda w: errors.append(w.prepare() or ""), workers)
+    if interrupted:
         print("\nmutate: stopped before any mutant", flush=True)
         return 130
     if any(errors):
@@ -533,15 +525,8 @@ def main() -> int:
         finally:
             worker.restore()
 
-    threads = [threading.Thread(target=work, args=(w,), daemon=True) for w in workers]
-    try:
-        for t in threads:
-            t.start()
-        while any(t.is_alive() for t in threads):
-            for t in threads:
-                t.join(timeout=0.2)
-    except KeyboardInterrupt:
-        stop_everything()
+    threads, interrupted = run_each(work, workers)
+    if interrupted:
         print("\nmutate: stopping; putting the copies' files back", flush=True)
         for t in threads:
             t.join(timeout=30)
@@ -551,6 +536,24 @@ def main() -> int:
 
     report(results, originals, time.monotonic() - started)
     return 0
+
+
+def run_each(task, workers):
+    """Runs task(worker) for every worker on a thread of its own until all are
+    done, or until Ctrl-C, which stops every build and test under way.
+    Returns the threads and whether it was interrupted."""
+    threads = [threading.Thread(target=task, args=(w,), daemon=True) for w in workers]
+    try:
+        for t in threads:
+            t.start()
+        # Joined with a time-out, so Ctrl-C reaches this thread.
+        while any(t.is_alive() for t in threads):
+            for t in threads:
+                t.join(timeout=0.2)
+    except KeyboardInterrupt:
+        stop_everything()
+        return threads, True
+    return threads, False
 
 
 def report(results, originals, seconds: float) -> None:
