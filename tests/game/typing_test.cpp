@@ -194,10 +194,11 @@ const CaptionCase kCaptionCases[] = {
     {"two bytes", "\xC3\xA9", 0xE9},  // é
     {"two bytes, the last", "\xDF\xBF", 0x07FF},
     {"three bytes, the first", "\xE0\xA0\x80", 0x0800},
-    {"three bytes", "\xE9\x94\x99", 0x9519},                     // 错
-    {"largest 16-bit code", "\xEF\xBF\xBF", 0xFFFF},             // U+FFFF
-    {"beyond 16 bits", "\xF0\x9F\x98\x80", std::nullopt},        // U+1F600
-    {"first beyond 16 bits", "\xF0\x90\x80\x80", std::nullopt},  // U+10000
+    {"three bytes", "\xE9\x94\x99", 0x9519},                        // 错
+    {"largest 16-bit code", "\xEF\xBF\xBF", 0xFFFF},                // U+FFFF
+    {"beyond 16 bits", "\xF0\x9F\x98\x80", std::nullopt},           // U+1F600
+    {"first beyond 16 bits", "\xF0\x90\x80\x80", std::nullopt},     // U+10000
+    {"beyond 16 bits, then z", "\xF4\x80\x80\x80z", std::nullopt},  // U+100000: four bytes only
     {"cut off", "\xE9\x94", std::nullopt},
     {"empty", "", std::nullopt},
 };
