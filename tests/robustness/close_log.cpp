@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <stdexcept>
+
+#include "tests/robustness/deferred_write_error.h"
 
 namespace wubrik::testing {
 namespace {
@@ -31,5 +34,12 @@ CloseLog::~CloseLog() {
 extern "C" int close(int descriptor) {
     wubrik::testing::CloseLog* const log = wubrik::testing::activeLog.load();
     if (log) log->note({descriptor, ::fcntl(descriptor, F_GETFD) != -1});
-    return static_cast<int>(::syscall(SYS_close, descriptor));
+    using wubrik::testing::DeferredWriteError;
+    // Looked up while the descriptor still names the file.
+    const int error = DeferredWriteError::errorFor(DeferredWriteError::Step::kClose, descriptor);
+    const int result = static_cast<int>(::syscall(SYS_close, descriptor));
+    // Linux frees the descriptor even when close() fails, so this one is gone too.
+    if (result != 0 || error == 0) return result;
+    errno = error;
+    return -1;
 }

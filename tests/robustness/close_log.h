@@ -2,7 +2,8 @@
 // Which descriptors the code under test closes, and whether each was open when
 // it did. This test program brings its own close(), which the writer's calls
 // reach instead of the C library's; it hands every call on to the kernel and,
-// while a CloseLog lives, notes it there. A second close of one descriptor is
+// while a CloseLog lives, notes it there (a DeferredWriteError may make it fail
+// after the kernel closed). A second close of one descriptor is
 // harmless only until another thread opens that number in between.
 
 #include <vector>

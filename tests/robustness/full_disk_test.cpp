@@ -13,6 +13,7 @@
 #include "record/replace_file.h"
 #include "tests/game/game_fixture.h"
 #include "tests/robustness/close_log.h"
+#include "tests/robustness/deferred_write_error.h"
 #include "tests/robustness/file_bytes.h"
 #include "tests/robustness/file_size_limit.h"
 #include "tests/robustness/small_file_system.h"
@@ -54,6 +55,37 @@ TEST(FullDisk, SaveCutOffPartWayKeepsTheOldRecordAndSaysWhy) {
     EXPECT_FALSE(fs::exists(record::temporaryPathFor(record)));
     EXPECT_EQ(record::writeRecord(record, 9999, kLongName), std::nullopt);
     EXPECT_EQ(record::readRecord(record), (record::StoredRecord{9999, kLongName}));
+}
+
+// The file system may take every byte and say only at the flush or at the
+// close that it could not keep them. The save must fail there, naming the step
+// and the cause, and not rename the temporary file over the old record.
+TEST(FullDisk, ErrorAtTheFlushOrTheCloseKeepsTheOldRecordAndSaysWhy) {
+    struct Case {
+        DeferredWriteError::Step step;
+        const char* failedStep;
+        int error;
+    };
+    for (const Case& c : {Case{DeferredWriteError::Step::kFlush, "cannot flush", EDQUOT},
+                          Case{DeferredWriteError::Step::kClose, "cannot close", EIO}}) {
+        SCOPED_TRACE(c.failedStep);
+        TempFolder folder;
+        const fs::path record = folder / record::kRecordFileName;
+        const fs::path temporary = record::temporaryPathFor(record);
+        ASSERT_EQ(record::writeRecord(record, 250, "Ann"), std::nullopt);
+
+        std::optional<std::string> reason;
+        {
+            DeferredWriteError late(temporary, c.step, c.error);
+            reason = record::writeRecord(record, 9999, kLongName);
+        }
+
+        EXPECT_EQ(reason,
+                  std::string(c.failedStep) + " " + temporary.string() + ": " + errorText(c.error));
+        EXPECT_EQ(bytesOf(record), kOldLine);
+        EXPECT_FALSE(fs::exists(temporary));
+        EXPECT_EQ(record::writeRecord(record, 9999, kLongName), std::nullopt);
+    }
 }
 
 std::size_t openDescriptors() {
