@@ -7,14 +7,15 @@
 #    calls, and a record goes from the Linux build to the Windows one and back,
 #    byte for byte;
 #  - the real wubrik.exe is played end to end under Wine in the Chinese
-#    locale, driven with xdotool and read back through Win32 itself.
+#    locale, driven with xdotool and read back through Win32 itself, and its
+#    window's pixels from the screen with ImageMagick.
 # It uses the X display it is given, or starts one of its own, and a Wine
 # prefix of its own that is removed at the end.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 wubrik_install cmake ninja-build make g++ libgtest-dev googletest \
-    g++-mingw-w64-x86-64-posix wine64 xvfb xdotool x11-utils python3 locales
+    g++-mingw-w64-x86-64-posix wine64 xvfb xdotool x11-utils imagemagick python3 locales
 wubrik_locale zh_CN.UTF-8
 
 # The Linux side of the record exchange: only its one tool.

@@ -5,8 +5,10 @@ a quarter: three games side by side on one X display.
   they wait in the background.
 - A third game, in front, is played through: the name prompt, the full-screen
   window with the stored record, a hit scoring 10, the letter falling at its
-  speed, Enter pausing, and the menu's commands by keyboard, the focus back
-  in the game after each box; its quit command ends it with status 0.
+  speed, Enter pausing, the window as drawn read back from the screen (its
+  surface's colour, the skyline and the banner as in their files, the labels'
+  captions painted), and the menu's commands by keyboard, the focus back in
+  the game after each box; its quit command ends it with status 0.
 - Then the two timed games end: each writes its record byte for byte (code
   page 936, CR LF) before asking; one is answered No and ends with status 0,
   the other Yes, starts over with the new record shown, and Esc ends it at
@@ -20,7 +22,7 @@ import subprocess
 import sys
 import time
 
-from wine_driver import Failure, Game, Inspector, check, walk, wait_for, x_icon_sizes
+from wine_driver import Failure, Game, Inspector, check, pixels, walk, wait_for, x_icon_sizes
 
 WINDOW_TITLE = "Wubrikv2.2"
 PICTURE1 = (2880, 240)
@@ -28,6 +30,7 @@ TEXT1 = (8160, 600)      # high score
 TEXT2 = (9315, 585)      # its holder
 TEXT3 = (7755, 1560)     # the player's name
 TEXT4 = (8835, 1560)     # this game's score
+LABEL9 = (8880, 1200)    # 得分, the score's caption
 LABEL10 = (10710, 630)   # the clock
 LABEL11 = (10710, 1365)  # the countdown
 TEXT5 = (315, 7140)      # the typing line
@@ -37,6 +40,12 @@ TEXT5 = (315, 7140)      # the typing line
 # a click on a label is the label's, not the window's.
 SURFACE = (12000, 4500)
 FALL_STEP_PX = 160 / 15
+# The window's colours as game/form1_description.h gives them: its surface,
+# and the clock's grey behind its white figures. Its pictures, the skyline from
+# the top-left corner and the banner in Picture1, are read from their files.
+SURFACE_COLOUR = (0x80, 0x80, 0xFF)
+GREY = (0x80, 0x80, 0x80)
+ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "assets")
 # Where Wine leaves its windows to a window manager and none is there, it
 # waits up to 2 s for one to confirm that a box it hides is gone before the
 # box's call returns. scripts/test-windows.sh tells Wine there is none; the
@@ -71,6 +80,61 @@ def fall_steps_per_second(game, seconds=1.5):
     if steps < 0:  # wrapped back to the top once
         steps += 57
     return steps / elapsed
+
+
+def hex_colour(rgb):
+    return "#" + "".join(f"{c:02X}" for c in rgb)
+
+
+def check_the_look(game):
+    """The window as the X display shows it: the surface's colour where
+    nothing covers it, the pictures' own pixels, and a caption painted in the
+    labels that carry one. The window is at 0, 0 of the screen."""
+    form = game.form()
+    width, height = form["rect"][2:]
+    _, _, screen = pixels()
+    shown = [c["rect"] for c in form["children"] if c["visible"]]
+
+    # Beside the skyline and below it, out of the falling letter's reach.
+    for x, y in ((SURFACE[0] // 15, SURFACE[1] // 15), (width - 1, 0), (0, height - 1),
+                 (width - 1, height - 1)):
+        check(screen(x, y) == SURFACE_COLOUR,
+              f"the window's surface at {x}, {y} is {hex_colour(screen(x, y))}, not #8080FF")
+
+    def compare(name, origin, covering):
+        """Every fifth pixel each way of the picture, where nothing covers it,
+        as it is in the file: at the natural size, nothing is scaled."""
+        picture_width, picture_height, picture = pixels(os.path.join(ASSETS, name))
+        wrong = [(x, y) for y in range(0, picture_height, 5) for x in range(0, picture_width, 5)
+                 if not any(l <= origin[0] + x < r and t <= origin[1] + y < b
+                            for l, t, r, b in covering) and
+                 screen(origin[0] + x, origin[1] + y) != picture(x, y)]
+        if wrong:
+            x, y = wrong[0]
+            raise Failure(f"{len(wrong)} sampled pixels of {name} differ on the screen: at "
+                          f"{origin[0] + x}, {origin[1] + y} it shows "
+                          f"{hex_colour(screen(origin[0] + x, origin[1] + y))}, the picture "
+                          f"{hex_colour(picture(x, y))}")
+        return picture_width, picture_height, picture
+
+    sky_width, sky_height, skyline = compare("skyline.png", (0, 0), shown)
+    compare("banner.png", game.element_at(*PICTURE1)["rect"][:2], [])
+
+    def backdrop(x, y):
+        """What the window's own painting leaves under a label without a
+        colour of its own."""
+        return skyline(x, y) if x < sky_width and y < sky_height else SURFACE_COLOUR
+
+    letter = falling_letter(game)
+    for name, label, inset, under in (
+            ("the clock", game.element_at(*LABEL10), 2, lambda x, y: GREY),  # inside its edge
+            ("得分", game.element_at(*LABEL9), 0, backdrop),
+            (f"the falling letter {letter['text']!r}", letter, 0, backdrop)):
+        l, t, r, b = label["rect"]
+        painted = sum(screen(x, y) != under(x, y) for y in range(t + inset, b - inset)
+                      for x in range(l + inset, r - inset))
+        check(painted >= 10, f"{name} shows no caption in {label['rect']}: {painted} pixels "
+                             "differ from what lies under it")
 
 
 def hit(game, letter, score):
@@ -158,6 +222,10 @@ def play_in_front(inspector, folder):
         check(falling_letter(game)["rect"] == paused, "the letter moved after Enter")
 
         progress("Enter paused")
+        # With the letter still, the window as drawn.
+        check_the_look(game)
+
+        progress("the window's look")
         # The menu by keyboard. 使用说明: the instructions, then the keyboard
         # back in the typing line.
         game.right_click_surface(*SURFACE)

@@ -10,6 +10,7 @@ The Wine prefix, the X display and the locale come from the environment
 import functools
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -231,6 +232,24 @@ def pointer_at():
     shell = xdotool("getmouselocation", "--shell")
     values = dict(line.split("=", 1) for line in shell.splitlines() if "=" in line)
     return int(values["X"]), int(values["Y"])
+
+
+def pixels(picture=None):
+    """The colours of a picture file, or without one of the whole X display as
+    it shows now, through ImageMagick: width, height and a function giving the
+    (red, green, blue) at x, y."""
+    command = ["convert", picture] if picture else ["import", "-window", "root"]
+    ppm = subprocess.run([*command, "-depth", "8", "ppm:-"], check=True,
+                         capture_output=True).stdout
+    # P6, the width, the height and 255, each after a blank, then one blank.
+    header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
+    width, height = int(header[1]), int(header[2])
+    data = ppm[header.end():]
+
+    def colour(x, y):
+        start = (y * width + x) * 3
+        return tuple(data[start:start + 3])
+    return width, height, colour
 
 
 def x_icon_sizes(title):
