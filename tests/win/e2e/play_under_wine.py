@@ -22,7 +22,8 @@ import subprocess
 import sys
 import time
 
-from wine_driver import Failure, Game, Inspector, check, pixels, walk, wait_for, x_icon_sizes
+from wine_driver import (TWIPS_PER_PIXEL, Failure, Game, Inspector, check, pixels, walk, wait_for,
+                         x_icon_sizes)
 
 WINDOW_TITLE = "Wubrikv2.2"
 PICTURE1 = (2880, 240)
@@ -86,14 +87,53 @@ def hex_colour(rgb):
     return "#" + "".join(f"{c:02X}" for c in rgb)
 
 
+def placed(form):
+    return [(c["class"], c["rect"], c["visible"]) for c in form["children"]]
+
+
+def screenshot(game, keep=None):
+    """The screen with the window's elements as it showed them: their places
+    read before and after, and the screenshot taken again should anything have
+    moved in between, so an element is never looked for where it was not."""
+    for _ in range(5):
+        before = game.form()
+        _, _, screen = pixels(keep=keep)
+        after = game.form()
+        if placed(before) == placed(after):
+            return after, screen
+        time.sleep(0.2)
+    raise Failure("the window's elements kept moving while the screen was read")
+
+
 def check_the_look(game):
-    """The window as the X display shows it: the surface's colour where
-    nothing covers it, the pictures' own pixels, and a caption painted in the
-    labels that carry one. The window is at 0, 0 of the screen."""
-    form = game.form()
+    """The window as the X display shows it. A fault of the drawing stays on
+    the screen of a paused game, so what is wrong must be wrong again on a
+    screenshot taken a moment later; one seen only once is logged."""
+    keep = os.environ.get("WUBRIK_FAILURE_SCREENSHOT")
+    keep = keep and keep + ".look.ppm"
+    try:
+        check_screenshot(*screenshot(game))
+    except Failure as first:
+        time.sleep(0.5)
+        try:
+            check_screenshot(*screenshot(game, keep))
+        except Failure as again:
+            raise Failure(f"{again}; a screenshot 0.5 s before: {first}") from None
+        progress(f"a first screenshot did not show the window as drawn: {first}")
+
+
+def check_screenshot(form, screen):
+    """The surface's colour where nothing covers it, the pictures' own
+    pixels, and a caption painted in the labels that carry one. The window is
+    at 0, 0 of the screen."""
     width, height = form["rect"][2:]
-    _, _, screen = pixels()
     shown = [c["rect"] for c in form["children"] if c["visible"]]
+
+    def element(left_twips, top_twips):
+        """As Game.element_at, from the elements read with the screenshot."""
+        x, y = round(left_twips / TWIPS_PER_PIXEL), round(top_twips / TWIPS_PER_PIXEL)
+        return next(c for c in form["children"]
+                    if abs(c["rect"][0] - x) <= 1 and abs(c["rect"][1] - y) <= 1)
 
     # Beside the skyline and below it, out of the falling letter's reach.
     for x, y in ((SURFACE[0] // 15, SURFACE[1] // 15), (width - 1, 0), (0, height - 1),
@@ -118,17 +158,18 @@ def check_the_look(game):
         return picture_width, picture_height, picture
 
     sky_width, sky_height, skyline = compare("skyline.png", (0, 0), shown)
-    compare("banner.png", game.element_at(*PICTURE1)["rect"][:2], [])
+    compare("banner.png", element(*PICTURE1)["rect"][:2], [])
 
     def backdrop(x, y):
         """What the window's own painting leaves under a label without a
         colour of its own."""
         return skyline(x, y) if x < sky_width and y < sky_height else SURFACE_COLOUR
 
-    letter = falling_letter(game)
+    letter = next(c for c in form["children"] if c["class"] == "Static" and
+                  len(c["text"]) == 1 and c["text"].islower())
     for name, label, inset, under in (
-            ("the clock", game.element_at(*LABEL10), 2, lambda x, y: GREY),  # inside its edge
-            ("得分", game.element_at(*LABEL9), 0, backdrop),
+            ("the clock", element(*LABEL10), 2, lambda x, y: GREY),  # inside its edge
+            ("得分", element(*LABEL9), 0, backdrop),
             (f"the falling letter {letter['text']!r}", letter, 0, backdrop)):
         l, t, r, b = label["rect"]
         painted = sum(screen(x, y) != under(x, y) for y in range(t + inset, b - inset)

@@ -234,13 +234,17 @@ def pointer_at():
     return int(values["X"]), int(values["Y"])
 
 
-def pixels(picture=None):
+def pixels(picture=None, keep=None):
     """The colours of a picture file, or without one of the whole X display as
     it shows now, through ImageMagick: width, height and a function giving the
-    (red, green, blue) at x, y."""
+    (red, green, blue) at x, y. With keep, the colours are also written to
+    that file, to be looked at after a failure."""
     command = ["convert", picture] if picture else ["import", "-window", "root"]
     ppm = subprocess.run([*command, "-depth", "8", "ppm:-"], check=True,
                          capture_output=True).stdout
+    if keep:
+        with open(keep, "wb") as f:
+            f.write(ppm)
     # P6, the width, the height and 255, each after a blank, then one blank.
     header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
     width, height = int(header[1]), int(header[2])
