@@ -68,6 +68,10 @@ BoxAnswerer::Answer pressEscape() {
     return [](QWidget& box) { QTest::keyClick(&box, Qt::Key_Escape); };
 }
 
+BoxAnswerer::Answer closeBox() {
+    return [](QWidget& box) { box.close(); };
+}
+
 BoxAnswerer::Answer enterText(const QString& text) {
     return [text](QWidget& box) {
         auto* dialog = qobject_cast<QInputDialog*>(&box);

@@ -43,6 +43,8 @@ private:
 // Answers for whenModal.
 BoxAnswerer::Answer pressButton(QMessageBox::StandardButton button);
 BoxAnswerer::Answer pressEscape();
+// As the window's close button does: the box is asked to close.
+BoxAnswerer::Answer closeBox();
 BoxAnswerer::Answer enterText(const QString& text);
 BoxAnswerer::Answer cancelInput();
 

@@ -119,7 +119,8 @@ TEST_F(PopupMenu, ChoiceWaitsForABoxOpenedMeanwhile) {
                                         "menu " + std::to_string(mnuQuit.index)}));
 }
 
-// The buttons, icon and answer of each style; Esc on a Yes/No box is No.
+// The buttons, icon and answer of each style; Esc or the close button on a
+// Yes/No box is No.
 TEST_F(MessageBoxes, StylesGiveTheirButtonsIconsAndAnswers) {
     open();
     struct Case {
@@ -139,6 +140,8 @@ TEST_F(MessageBoxes, StylesGiveTheirButtonsIconsAndAnswers) {
          QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::NoIcon,
          MessageAnswer::No},
         {"Esc on Yes/No", MessageStyle::YesNo, pressEscape(), QMessageBox::Yes | QMessageBox::No,
+         QMessageBox::Yes, QMessageBox::NoIcon, MessageAnswer::No},
+        {"closed Yes/No", MessageStyle::YesNo, closeBox(), QMessageBox::Yes | QMessageBox::No,
          QMessageBox::Yes, QMessageBox::NoIcon, MessageAnswer::No},
         {"information", MessageStyle::Information, pressButton(QMessageBox::Ok), QMessageBox::Ok,
          QMessageBox::Ok, QMessageBox::Information, MessageAnswer::Ok},
