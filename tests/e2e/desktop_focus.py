@@ -23,7 +23,8 @@ import tempfile
 import time
 
 from desktop import Desktop, active_window, stacking, transient_for, window_name
-from driver import SURFACE, TWIPS_PER_PIXEL, WINDOW_TITLE, Failure, Game, run, wait_for, xdotool
+from driver import (SURFACE, TWIPS_PER_PIXEL, WINDOW_TITLE, Failure, Game, run, shows_time_limit,
+                    wait_for, xdotool)
 
 PROMPT_TITLE = "Wubrik"
 TEXT3 = (7755, 1560)     # your name
@@ -183,7 +184,7 @@ def main(program):
 
             desk.menu("the instructions", "Down", "Down", "Return")  # 时间设定
             desk.answer(PROMPT_TITLE, "1")
-            wait_for("60 in the countdown", lambda: desk.countdown() == "60")
+            wait_for("60 in the countdown", lambda: shows_time_limit(desk.countdown(), 60))
             desk.hit("the time prompt")
 
             typed_on = type_through_the_end(desk)

@@ -12,7 +12,7 @@ import tempfile
 
 import pyatspi
 
-from waiting import Failure, wait_for  # noqa: F401 (the tests take both from here)
+from waiting import Failure, shows_time_limit, wait_for  # noqa: F401 (the tests take them from here)
 
 PROMPT_TITLE = "Wubrik"
 WINDOW_TITLE = "Wubrikv2.2"

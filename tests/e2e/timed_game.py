@@ -14,7 +14,7 @@ folder, and it must be alone there."""
 import os
 import time
 
-from driver import SURFACE, Failure, Game, run, wait_for, xdotool
+from driver import SURFACE, Failure, Game, run, shows_time_limit, wait_for, xdotool
 
 TEXT1 = (8160, 600)     # high score
 TEXT2 = (9315, 585)     # its holder
@@ -37,7 +37,7 @@ def play_timed_game(game, name, hits):
     time.sleep(0.3)
     xdotool("key", "Down", "Down", "Return")  # 使用说明, then 时间设定
     game.answer_input("1")
-    wait_for("60 in the countdown", lambda: countdown(game) == "60")
+    wait_for("60 in the countdown", lambda: shows_time_limit(countdown(game), 60))
 
     game.type_keys("a")  # the first letter is always "a"
     wait_for(f"10 points for {name}", lambda: game.text_box(*TEXT4) == "10")

@@ -18,3 +18,11 @@ def wait_for(what, condition, timeout=10.0, interval=0.05):
         if time.monotonic() > deadline:
             raise Failure(f"timed out after {timeout} s waiting for {what}")
         time.sleep(interval)
+
+
+def shows_time_limit(countdown_text, seconds):
+    """Whether the countdown shows a time limit just set. It goes on ticking
+    once a second on its own grid, so the limit itself may stand for a moment
+    only, shorter than one read of the window: a few seconds less counts."""
+    text = countdown_text or ""
+    return text.isdigit() and seconds - 5 <= int(text) <= seconds

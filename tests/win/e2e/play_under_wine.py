@@ -22,8 +22,8 @@ import subprocess
 import sys
 import time
 
-from wine_driver import (TWIPS_PER_PIXEL, Failure, Game, Inspector, check, pixels, walk, wait_for,
-                         x_icon_sizes)
+from wine_driver import (TWIPS_PER_PIXEL, Failure, Game, Inspector, check, pixels, shows_time_limit,
+                         walk, wait_for, x_icon_sizes)
 
 WINDOW_TITLE = "Wubrikv2.2"
 PICTURE1 = (2880, 240)
@@ -178,16 +178,6 @@ def check_screenshot(form, screen):
                              "differ from what lies under it")
 
 
-def wait_for_limit(game, seconds):
-    """Waits for the countdown to show a limit just set. It ticks once a second
-    from there, and a read of the window can take that long under load, so
-    the limit itself may go unseen: a few seconds less counts as well."""
-    def shows_the_limit():
-        text = game.text_at(*LABEL11) or ""
-        return text.isdigit() and seconds - 5 <= int(text) <= seconds
-    wait_for(f"{seconds} in the countdown", shows_the_limit)
-
-
 def hit(game, letter, score):
     """Types the letter and waits for the score it brings. The typing line
     tells, should it not come, whether the key reached the game at all."""
@@ -208,7 +198,7 @@ def start_timed_game(game, name, hits):
     game.right_click_surface(*SURFACE)
     game.key("Down", "Down", "Return")  # 使用说明, 时间设定
     game.answer_input("1")
-    wait_for_limit(game, 60)
+    wait_for("60 in the countdown", lambda: shows_time_limit(game.text_at(*LABEL11), 60))
     for hits_so_far in range(1, hits + 1):
         letter = "a" if hits_so_far == 1 else \
             wait_for("a new letter", lambda: falling_letter(game))["text"]
@@ -298,7 +288,8 @@ def play_in_front(inspector, folder):
         game.right_click_surface(*SURFACE)
         game.key("Down", "Down", "Return")
         game.answer_input("2")
-        wait_for_limit(game, 120)
+        wait_for("120 in the countdown",
+                 lambda: shows_time_limit(game.text_at(*LABEL11), 120))
 
         progress("the time limit")
         # 速度 → Level3: 50 ms from the next key on; a hit resumes the fall.

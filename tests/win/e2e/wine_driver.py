@@ -27,6 +27,7 @@ TWIPS_PER_PIXEL = 15
 Failure = waiting.Failure
 # Wine starts its services with its first window: everything comes slower.
 wait_for = functools.partial(waiting.wait_for, timeout=20.0)
+shows_time_limit = waiting.shows_time_limit
 
 
 def check(condition, what):
