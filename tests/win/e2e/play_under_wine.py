@@ -311,6 +311,22 @@ def play_in_front(inspector, folder):
         game.close()
 
 
+def answer_the_question(game, key):
+    """A deliberate answer to the question at the end, long after its keys
+    are heard. On a busy machine a key sent to a box Wine has just raised is
+    now and then lost on its way; sent again to the box still open, it can
+    only give the same answer."""
+    for _ in range(2):
+        game.focus_x_window("打字")
+        game.key(key)
+        try:
+            wait_for("the question to close", lambda: not game.dialog("打字"), timeout=3)
+            return
+        except Failure:
+            pass
+    raise Failure(f"{key} did not answer the question, twice")
+
+
 def end_with_no(game):
     box = wait_for("the question at the end", lambda: game.dialog("打字"), timeout=80)
     check(game.record_bytes() == record(30, "张三"),
@@ -326,8 +342,7 @@ def end_with_no(game):
     # the front window now, but on a display without a window manager the X
     # keyboard focus stays where the game quit before left it.
     time.sleep(1.5)
-    game.focus_x_window("打字")
-    game.key("n")
+    answer_the_question(game, "n")
     status = game.wait_exit(timeout=BOX_HIDES_WITHIN_S + 2)
     check(status == 0, f"No ended the program with status {status}")
     check(game.record_bytes() == record(30, "张三"), "No changed game.dat")
@@ -349,8 +364,7 @@ def end_with_yes(game):
     time.sleep(max(0.0, shown + 1.5 - time.monotonic()))
     check(game.dialog("打字"), "keys typed for the game answered the question")
     # A deliberate answer once the question has been on screen for a moment.
-    game.focus_x_window("打字")
-    game.key("Return")  # Yes is the default
+    answer_the_question(game, "Return")  # Yes is the default
     # A new game: the name prompt again, then the record just written.
     game.answer_input("王五")
     wait_for("the new window", game.form)
