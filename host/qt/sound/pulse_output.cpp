@@ -25,24 +25,24 @@ constexpr microseconds kMostAhead = milliseconds(2000);
 constexpr qsizetype kMostAheadBytes = qsizetype{1} << 20;
 
 pa_sample_spec sampleSpecOf(const WaveFormat& format) {
-    pa_sample_spec spec{};
+    pa_sample_spec samples{};
     switch (format.sampleType) {
         case WaveFormat::SampleType::UInt8:
-            spec.format = PA_SAMPLE_U8;
+            samples.format = PA_SAMPLE_U8;
             break;
         case WaveFormat::SampleType::Int16:
-            spec.format = PA_SAMPLE_S16NE;
+            samples.format = PA_SAMPLE_S16NE;
             break;
         case WaveFormat::SampleType::Int32:
-            spec.format = PA_SAMPLE_S32NE;
+            samples.format = PA_SAMPLE_S32NE;
             break;
         case WaveFormat::SampleType::Float:
-            spec.format = PA_SAMPLE_FLOAT32NE;
+            samples.format = PA_SAMPLE_FLOAT32NE;
             break;
     }
-    spec.rate = static_cast<std::uint32_t>(format.sampleRate);
-    spec.channels = static_cast<std::uint8_t>(format.channels);
-    return spec;
+    samples.rate = static_cast<std::uint32_t>(format.sampleRate);
+    samples.channels = static_cast<std::uint8_t>(format.channels);
+    return samples;
 }
 
 void release(pa_operation* operation) {
@@ -64,18 +64,18 @@ private:
 };
 
 PulseOutput::PulseOutput(WaveFormat format) : format_(format) {
-    const pa_sample_spec spec = sampleSpecOf(format_);
+    const pa_sample_spec samples = sampleSpecOf(format_);
     // The server would refuse it; libpulse would not even measure it.
     if (!format_.isValid() || format_.channels > static_cast<int>(PA_CHANNELS_MAX) ||
-        !pa_sample_spec_valid(&spec)) {
+        !pa_sample_spec_valid(&samples)) {
         broken_ = true;
         return;
     }
     const qsizetype frame = std::max(1, format_.bytesPerFrame());
-    mostAhead_ = std::min(static_cast<qsizetype>(pa_usec_to_bytes(kMostAhead.count(), &spec)),
+    mostAhead_ = std::min(static_cast<qsizetype>(pa_usec_to_bytes(kMostAhead.count(), &samples)),
                           kMostAheadBytes) /
                  frame * frame;
-    feedIntervalUsec_ = pa_bytes_to_usec(static_cast<std::uint64_t>(mostAhead_), &spec) / 4;
+    feedIntervalUsec_ = pa_bytes_to_usec(static_cast<std::uint64_t>(mostAhead_), &samples) / 4;
     loop_ = pa_threaded_mainloop_new();
     if (!loop_) {
         broken_ = true;
@@ -181,13 +181,13 @@ void PulseOutput::onContextState(pa_context* context, void* self) {
 }
 
 void PulseOutput::openStream() {
-    const pa_sample_spec spec = sampleSpecOf(format_);
+    const pa_sample_spec samples = sampleSpecOf(format_);
     // Channels beyond the usual layouts are auxiliary: played, not placed.
     pa_channel_map map{};
-    pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
+    pa_channel_map_init_extend(&map, samples.channels, PA_CHANNEL_MAP_DEFAULT);
     pa_proplist* properties = pa_proplist_new();
     pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "game");
-    stream_ = pa_stream_new_with_proplist(context_, "sound", &spec, &map, properties);
+    stream_ = pa_stream_new_with_proplist(context_, "sound", &samples, &map, properties);
     pa_proplist_free(properties);
     if (!stream_) {
         fail();
@@ -197,7 +197,7 @@ void PulseOutput::openStream() {
     pa_stream_set_write_callback(stream_, &PulseOutput::onWritable, this);
     pa_buffer_attr buffer{};
     buffer.maxlength = static_cast<std::uint32_t>(-1);
-    buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kStreamLatency.count(), &spec));
+    buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kStreamLatency.count(), &samples));
     // The server's own prebuffering stays: a stream that runs dry stops
     // there instead of playing on into silence, which is what lets a drain
     // finish on every kind of sink. Each clip is started by hand instead.
@@ -267,9 +267,9 @@ void PulseOutput::feedLater() {
 void PulseOutput::onFeedTime(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
     auto* output = static_cast<PulseOutput*>(self);
     if (output->broken_ || output->written_ >= output->clip_.size()) return;
-    const pa_sample_spec spec = sampleSpecOf(output->format_);
-    const auto played =
-        static_cast<qsizetype>(pa_usec_to_bytes(pa_rtclock_now() - output->startedAtUsec_, &spec));
+    const pa_sample_spec samples = sampleSpecOf(output->format_);
+    const auto played = static_cast<qsizetype>(
+        pa_usec_to_bytes(pa_rtclock_now() - output->startedAtUsec_, &samples));
     const qsizetype lead = output->written_ - played;
     if (lead < output->mostAhead_)
         output->write(static_cast<std::size_t>(output->mostAhead_ - lead));
