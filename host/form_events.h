@@ -8,7 +8,10 @@
 
 namespace wubrik::host {
 
+// The mouse buttons, as bits of mouseDown()'s mask.
+inline constexpr int kLeftButton = 1;
 inline constexpr int kRightButton = 2;
+inline constexpr int kMiddleButton = 4;
 
 class FormEvents {
 public:

@@ -1,0 +1,45 @@
+#include "host/tab_order.h"
+
+#include <algorithm>
+
+namespace wubrik::host {
+
+std::vector<ElementId> tabOrder(std::span<const ElementDescription> elements) {
+    std::vector<ElementId> order;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const auto& element = elements[i];
+        if (element.tabIndex != kNeverFocused && element.kind != ElementKind::Label) {
+            order.push_back(ElementId{static_cast<int>(i)});
+        }
+    }
+    std::ranges::stable_sort(order, {}, [&](ElementId id) {
+        return elements[static_cast<std::size_t>(id.index)].tabIndex;
+    });
+    return order;
+}
+
+std::optional<ElementId> firstInTabOrder(std::span<const ElementDescription> elements,
+                                         const CanTakeFocus& canTakeFocus) {
+    for (const ElementId id : tabOrder(elements)) {
+        if (canTakeFocus(id)) return id;
+    }
+    return std::nullopt;
+}
+
+std::optional<ElementId> nextInTabOrder(std::span<const ElementDescription> elements,
+                                        std::optional<ElementId> from, bool backwards,
+                                        const CanTakeFocus& canTakeFocus) {
+    std::vector<ElementId> order = tabOrder(elements);
+    const auto at = from ? std::ranges::find(order, *from) : order.end();
+    // From outside the order, either way round starts at its beginning.
+    if (at == order.end()) return firstInTabOrder(elements, canTakeFocus);
+    if (backwards) std::ranges::reverse(order);
+    const auto start = static_cast<std::size_t>(std::ranges::find(order, *from) - order.begin());
+    for (std::size_t step = 1; step <= order.size(); ++step) {
+        const ElementId candidate = order[(start + step) % order.size()];
+        if (canTakeFocus(candidate)) return candidate;
+    }
+    return std::nullopt;
+}
+
+}  // namespace wubrik::host
