@@ -1,5 +1,6 @@
-// Names the real things on Linux: the Qt runtime, its sound module, and the
-// game window. Windows has its own start in win_main.cpp.
+// Names the real things on Linux: the form session on Qt, the plain services
+// with the sound module, and the game window. Windows has its own start in
+// win_main.cpp.
 
 #include <QApplication>
 #include <cstdlib>
@@ -7,11 +8,14 @@
 #include <iostream>
 
 #include "game/form1.h"
+#include "host/form_session.h"
 #include "host/program_layout.h"
 #include "host/qt/after_first_paint.h"
 #include "host/qt/display_check.h"
-#include "host/qt/qt_runtime.h"
+#include "host/qt/qt_backend.h"
+#include "host/qt/qt_services.h"
 #include "host/qt/sound/module_sound_player.h"
+#include "host/system_services.h"
 
 namespace {
 
@@ -46,14 +50,16 @@ int main(int argc, char* argv[]) {
         QCoreApplication::applicationDirPath() + QLatin1Char('/') +
         QString::fromUtf8(kModulesFromProgram) + QLatin1Char('/') +
         QLatin1String(wubrik::host::qt::kSoundModuleName));
-    wubrik::host::qt::QtRuntime runtime(sound, kLayout);
-    wubrik::game::Form1 form(runtime);
+    wubrik::host::SystemServices services(wubrik::host::qt::serviceParts(sound, kLayout));
+    wubrik::host::qt::QtBackend backend;
+    wubrik::host::FormSession forms(backend, services);
+    wubrik::game::Form1 form(forms, services);
     form.show();
     // Loading the module and opening the sound device take some milliseconds:
     // pay them once the window has its first pixels, while the player reads
     // it, and not on the first hit. The name prompt has closed by now, so the
     // first paint from here on is the game window's.
     wubrik::host::qt::afterFirstPaint(
-        [&] { sound.prepare(runtime.programFolder() / wubrik::game::kHitSoundFile); });
+        [&] { sound.prepare(services.filesFolder() / wubrik::game::kHitSoundFile); });
     return QApplication::exec();
 }

@@ -31,7 +31,7 @@ struct OpenGame {
     }
     testing::TempFolder folder;
     testing::FakeRuntime runtime{folder.path()};
-    game::Form1 form{runtime};
+    game::Form1 form{runtime, runtime};
 };
 
 // Reports allocations per iteration beside the time.

@@ -41,8 +41,11 @@
 #include "bench/alloc_count.h"
 #include "game/form1.h"
 #include "game/form1_description.h"
-#include "host/qt/qt_runtime.h"
+#include "host/form_session.h"
+#include "host/qt/qt_backend.h"
+#include "host/qt/qt_services.h"
 #include "host/sound_player.h"
+#include "host/system_services.h"
 #ifdef WUBRIK_BENCH_WAVE_PLAYER
 #include "host/qt/sound/wave_player.h"
 #endif
@@ -249,7 +252,7 @@ QWidget* child(QWidget* form, const char* name) {
 }
 
 struct Session {
-    Session() : runtime(sound), form(runtime), recorder(form) {}
+    Session() : form(runtime, services), recorder(form) {}
 
     void open() {
         answerPromptsWith(QStringLiteral("bench"));
@@ -304,7 +307,9 @@ struct Session {
 #else
     SilentSound sound;
 #endif
-    host::qt::QtRuntime runtime;
+    host::SystemServices services{host::qt::serviceParts(sound, host::ProgramLayout::portable())};
+    host::qt::QtBackend backend;
+    host::FormSession runtime{backend, services};
     game::Form1 form;
     Recorder recorder;
     QWidget* widget = nullptr;

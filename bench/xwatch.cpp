@@ -637,7 +637,7 @@ int sound(const std::string& program, int hits, const std::string& sink) {
     Server x;
     Recorder recorder(sink);
     Program p = start(program);
-    WindowSeen& game = reachGame(x);
+    reachGame(x);
     x.pause(1500ms);  // the sound is readied once the window shows
     if (!recorder.receiving()) fail("parec records nothing");
 

@@ -7,14 +7,14 @@ namespace wubrik::game {
 
 using namespace form1;
 
-Form1::Form1(host::Runtime& runtime) : runtime_(runtime) {}
+Form1::Form1(host::Forms& forms, host::Services& services) : forms_(forms), services_(services) {}
 
 void Form1::show() {
-    runtime_.show(kForm1, *this);
+    forms_.show(kForm1, *this);
 }
 
 void Form1::restart() {
-    runtime_.close();
+    forms_.close();
     show();
 }
 
@@ -29,11 +29,11 @@ void Form1::timerTick(host::TimerId timer) {
 }
 
 std::filesystem::path Form1::programFile(std::string_view name) const {
-    return runtime_.programFolder() / std::filesystem::path(name);
+    return services_.filesFolder() / std::filesystem::path(name);
 }
 
 std::filesystem::path Form1::recordFile() const {
-    const std::filesystem::path folder = runtime_.recordFolder();
+    const std::filesystem::path folder = services_.recordFolder();
     return folder.empty() ? folder : folder / std::filesystem::path(record::kRecordFileName);
 }
 

@@ -7,7 +7,8 @@
 #include <string_view>
 
 #include "host/form_events.h"
-#include "host/runtime.h"
+#include "host/forms.h"
+#include "host/services.h"
 
 namespace wubrik::game {
 
@@ -17,7 +18,7 @@ inline constexpr std::string_view kHitSoundFile = "fire.wav";
 
 class Form1 final : public host::FormEvents {
 public:
-    explicit Form1(host::Runtime& runtime);
+    Form1(host::Forms& forms, host::Services& services);
 
     // Opens the window: builds its elements, runs load(), then shows it.
     void show();
@@ -44,12 +45,14 @@ private:
     void setTimeLimit();
     // Closes the window and opens it again: new elements, fields kept.
     void restart();
+    // One of the program's own files, such as fire.wav.
     std::filesystem::path programFile(std::string_view name) const;
     // game.dat in the folder where the runtime keeps the player's record;
     // empty when there is no such folder.
     std::filesystem::path recordFile() const;
 
-    host::Runtime& runtime_;
+    host::Forms& forms_;
+    host::Services& services_;
 };
 
 }  // namespace wubrik::game

@@ -22,30 +22,30 @@ constexpr std::string_view kNoRecordFolder = "no folder to keep game.dat in";
 }  // namespace
 
 void Form1::clockTick() {
-    runtime_.setText(Label10, runtime_.timeOfDay());
+    forms_.setText(Label10, services_.timeOfDay());
 }
 
 // The countdown's state is the number on display: it ends the game on the tick
 // that finds 1 there, and counts on below 0 when no limit was set.
 void Form1::countdownTick() {
-    if (host::textToNumber(runtime_.text(Label11)) == 1.0) endTimedGame();
+    if (host::textToNumber(forms_.text(Label11)) == 1.0) endTimedGame();
     // After a restart this reads the new window's "0".
-    if (const auto shown = host::textToNumber(runtime_.text(Label11))) {
-        runtime_.setText(Label11, host::numberToText(static_cast<std::int64_t>(*shown) - 1));
+    if (const auto shown = host::textToNumber(forms_.text(Label11))) {
+        forms_.setText(Label11, host::numberToText(static_cast<std::int64_t>(*shown) - 1));
     }
 }
 
 void Form1::endTimedGame() {
-    runtime_.setTimerEnabled(Timer2, false);
-    runtime_.setTimerEnabled(Timer3, false);
-    runtime_.setTimerEnabled(Timer4, false);
-    runtime_.setEnabled(Label11, false);
+    forms_.setTimerEnabled(Timer2, false);
+    forms_.setTimerEnabled(Timer3, false);
+    forms_.setTimerEnabled(Timer4, false);
+    forms_.setEnabled(Label11, false);
     saveRecordIfBeaten();
-    const auto answer = runtime_.messageBox(kGoOnQuestion, host::MessageStyle::YesNo, kTitle);
+    const auto answer = forms_.messageBox(kGoOnQuestion, host::MessageStyle::YesNo, kTitle);
     if (answer == host::MessageAnswer::Yes) {
         restart();
     } else {
-        runtime_.end();
+        services_.end();
     }
 }
 
@@ -53,15 +53,14 @@ void Form1::endTimedGame() {
 // holds no number (no hit yet, or typed over) decides nothing: the stored
 // record is never overwritten on a guess.
 void Form1::saveRecordIfBeaten() {
-    const auto thisGame = host::textToNumber(runtime_.text(Text4));
-    const auto highScore = host::textToNumber(runtime_.text(Text1));
+    const auto thisGame = host::textToNumber(forms_.text(Text4));
+    const auto highScore = host::textToNumber(forms_.text(Text1));
     if (!thisGame || !highScore || !(std::floor(*highScore) < std::floor(*thisGame))) return;
     const std::filesystem::path file = recordFile();
     const auto failure = file.empty() ? std::optional<std::string>(kNoRecordFolder)
                                       : record::writeRecord(file, score, player);
     if (failure) {
-        runtime_.messageBox(std::string(kNotSaved) + *failure, host::MessageStyle::Exclamation,
-                            kTitle);
+        forms_.messageBox(std::string(kNotSaved) + *failure, host::MessageStyle::Warning, kTitle);
     }
 }
 

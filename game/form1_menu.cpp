@@ -29,7 +29,7 @@ constexpr std::string_view kInstructions =
 }  // namespace
 
 void Form1::mouseDown(int buttons) {
-    if (buttons & host::kRightButton) runtime_.popupMenu(mnuHelp);
+    if (buttons & host::kRightButton) forms_.popupMenu(mnuHelp);
 }
 
 void Form1::menuClick(host::MenuId entry) {
@@ -44,19 +44,19 @@ void Form1::menuClick(host::MenuId entry) {
     } else if (entry == mnuLevel3) {
         speed = kLevel3SpeedMs;
     } else if (entry == mnuQuit) {
-        runtime_.end();
+        services_.end();
     }
 }
 
 void Form1::showInstructions() {
-    runtime_.messageBox(kInstructions, host::MessageStyle::Information, "关于");
+    forms_.messageBox(kInstructions, host::MessageStyle::Information, "关于");
 }
 
 // Each step that cannot be done is skipped whole: a bad answer keeps the
 // previous minutes, a product past 32 bits keeps the previous seconds, and
 // either way the limit in force is shown again. The countdown is not touched.
 void Form1::setTimeLimit() {
-    if (const auto answer = host::textToInt32(runtime_.inputBox("输入练习时间(分钟):"))) {
+    if (const auto answer = host::textToInt32(forms_.inputBox("输入练习时间(分钟):"))) {
         minutes = *answer;
     }
     const std::int64_t product = minutes * kSecondsPerMinute;
@@ -64,7 +64,7 @@ void Form1::setTimeLimit() {
         product <= std::numeric_limits<std::int32_t>::max()) {
         seconds = static_cast<std::int32_t>(product);
     }
-    runtime_.setText(Label11, host::numberToText(seconds));
+    forms_.setText(Label11, host::numberToText(seconds));
 }
 
 }  // namespace wubrik::game

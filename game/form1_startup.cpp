@@ -15,12 +15,12 @@ void Form1::load() {
         score = stored->score;
         if (stored->player) player = *stored->player;
     }
-    runtime_.setText(Text1, host::numberToText(score));
-    runtime_.setText(Text2, player);
-    runtime_.setVisible(Label1, false);
+    forms_.setText(Text1, host::numberToText(score));
+    forms_.setText(Text2, player);
+    forms_.setVisible(Label1, false);
     speed = kStartSpeedMs;
-    player = runtime_.inputBox("输入你的名字：");
-    runtime_.setText(Text3, player);
+    player = forms_.inputBox("输入你的名字：");
+    forms_.setText(Text3, player);
     score = 0;
 }
 

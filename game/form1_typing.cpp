@@ -48,35 +48,35 @@ int wholeBelow(double r, int span, int offset) {
 }  // namespace
 
 void Form1::keyPress(std::uint16_t code) {
-    runtime_.setTimerEnabled(Timer4, true);
-    runtime_.setTimerInterval(Timer2, speed);
-    runtime_.reseedRandom();
-    if (code == kEsc) runtime_.end();
+    forms_.setTimerEnabled(Timer4, true);
+    forms_.setTimerInterval(Timer2, speed);
+    services_.reseedRandom();
+    if (code == kEsc) services_.end();
 
-    if (code == firstCharacterCode(runtime_.text(Label1))) {
-        PlayWave(runtime_, programFile(kHitSoundFile));
+    if (code == firstCharacterCode(forms_.text(Label1))) {
+        PlayWave(services_, programFile(kHitSoundFile));
         // A score held at its largest still counts the hit: sound, display, new letter.
         score = static_cast<std::int16_t>(
             std::min<int>(score + kPointsPerHit, std::numeric_limits<std::int16_t>::max()));
-        runtime_.setText(Text4, host::numberToText(score));
-        const char letter = static_cast<char>(wholeBelow(runtime_.random(), kLetterCount, kUpperA) +
-                                              kLowerCaseOffset);
-        runtime_.setText(Label1, std::string_view(&letter, 1));
-        runtime_.setLeft(Label1, wholeBelow(runtime_.random(), kWidestColumnTwips, 1));
-        runtime_.setVisible(Label1, false);
-        runtime_.setTop(Label1, 0);
-        runtime_.setTimerEnabled(Timer2, true);
+        forms_.setText(Text4, host::numberToText(score));
+        const char letter = static_cast<char>(
+            wholeBelow(services_.random(), kLetterCount, kUpperA) + kLowerCaseOffset);
+        forms_.setText(Label1, std::string_view(&letter, 1));
+        forms_.setLeft(Label1, wholeBelow(services_.random(), kWidestColumnTwips, 1));
+        forms_.setVisible(Label1, false);
+        forms_.setTop(Label1, 0);
+        forms_.setTimerEnabled(Timer2, true);
     }
 
     // Kept as players know it: Enter only stops the fall; a hit resumes it.
-    if (code == kEnter) runtime_.setTimerEnabled(Timer2, false);
+    if (code == kEnter) forms_.setTimerEnabled(Timer2, false);
 }
 
 void Form1::fallTick() {
-    runtime_.setVisible(Label1, true);
-    int top = runtime_.top(Label1);
+    forms_.setVisible(Label1, true);
+    int top = forms_.top(Label1);
     if (top > kFallWrapBelowTwips) top = 0;
-    runtime_.setTop(Label1, top + kFallStepTwips);
+    forms_.setTop(Label1, top + kFallStepTwips);
 }
 
 }  // namespace wubrik::game

@@ -2,8 +2,8 @@
 
 namespace wubrik::game {
 
-void PlayWave(host::Runtime& runtime, const std::filesystem::path& wavFile) {
-    runtime.playSound(wavFile);
+void PlayWave(host::Services& services, const std::filesystem::path& wavFile) {
+    services.playSound(wavFile);
 }
 
 }  // namespace wubrik::game

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "host/runtime.h"
+#include "host/services.h"
 
 namespace wubrik::game {
 
 // Plays a WAV file given by its full path and returns at once.
-void PlayWave(host::Runtime& runtime, const std::filesystem::path& wavFile);
+void PlayWave(host::Services& services, const std::filesystem::path& wavFile);
 
 }  // namespace wubrik::game

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/win/wide_text.h"
+#include "host/wide_text/wide_text.h"
 #include "record/codepage936_converter.h"
 
 namespace wubrik::record::detail {
@@ -31,7 +31,7 @@ std::optional<std::wstring> toWide(UINT codePage, std::string_view text) {
 }
 
 // Converts a text as a whole or not at all. Code page 936 must not silently
-// swap in a look-alike: host::win::narrowText refuses what it cannot spell.
+// swap in a look-alike: host::narrowText refuses what it cannot spell.
 class Converter final : public WholeConverter {
 public:
     explicit Converter(Direction direction)
@@ -41,7 +41,7 @@ public:
     std::optional<std::string> convert(std::string_view text) const override {
         const std::optional<std::wstring> wide = toWide(from_, text);
         if (!wide) return std::nullopt;
-        return host::win::narrowText(*wide, to_);
+        return host::narrowText(*wide, to_);
     }
 
 private:

@@ -18,8 +18,11 @@
 
 #include "host/form_description.h"
 #include "host/form_events.h"
+#include "host/form_session.h"
 #include "host/sound_player.h"
-#include "host/win/win_runtime.h"
+#include "host/system_services.h"
+#include "host/win/win_backend.h"
+#include "host/win/win_services.h"
 
 namespace {
 
@@ -76,8 +79,8 @@ void probeSetTimer(int periodMs, double seconds) {
 
 class Probe final : public wubrik::host::FormEvents {
 public:
-    Probe(wubrik::host::win::WinRuntime& runtime, double seconds)
-        : runtime_(runtime), seconds_(seconds) {}
+    Probe(wubrik::host::Forms& forms, wubrik::host::Services& services, double seconds)
+        : forms_(forms), services_(services), seconds_(seconds) {}
 
     void start() { next(); }
 
@@ -97,19 +100,20 @@ public:
 
 private:
     void next() {
-        if (index_ >= kPeriods.size()) runtime_.end();
+        if (index_ >= kPeriods.size()) services_.end();
         ticks_.clear();
         timers_ = timerAt(kPeriods[index_]);
         form_ = wubrik::host::FormDescription{.name = "Probe",
                                               .caption = "timer probe",
                                               .clientBounds = {0, 0, 1500, 1500},
                                               .timers = timers_};
-        runtime_.show(form_, *this);
+        forms_.show(form_, *this);
     }
 
     void report() const { printRow("runtime", kPeriods[index_], ticks_); }
 
-    wubrik::host::win::WinRuntime& runtime_;
+    wubrik::host::Forms& forms_;
+    wubrik::host::Services& services_;
     double seconds_;
     std::size_t index_ = 0;
     std::vector<Clock::time_point> ticks_;
@@ -122,16 +126,18 @@ private:
 int main(int argc, char* argv[]) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
     SilentSound sound;
-    wubrik::host::win::WinRuntime runtime(GetModuleHandleW(nullptr), sound);
+    wubrik::host::SystemServices services(wubrik::host::win::serviceParts(sound));
+    wubrik::host::win::WinBackend backend(GetModuleHandleW(nullptr));
+    wubrik::host::FormSession forms(backend, services);
     std::printf("ticks from a %s waitable timer, %.0f s a period\n\n",
-                runtime.highResolutionTimer() ? "high-resolution" : "plain (1 ms resolution)",
+                backend.highResolutionTimer() ? "high-resolution" : "plain (1 ms resolution)",
                 seconds);
     std::printf(
         "| clock | period | intervals | mean interval | off by, median | p99 | max | drift |\n");
     std::printf("|---|---|---|---|---|---|---|---|\n");
     std::fflush(stdout);
     for (const int period : kPeriods) probeSetTimer(period, seconds);
-    Probe probe(runtime, seconds);
+    Probe probe(forms, services, seconds);
     probe.start();
-    runtime.run();
+    backend.run();
 }

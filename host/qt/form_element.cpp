@@ -13,7 +13,7 @@
 #include "host/qt/pictures.h"
 #include "host/qt/text.h"
 #include "host/qt/text_box.h"
-#include "host/qt/twips.h"
+#include "host/twips.h"
 
 namespace wubrik::host::qt {
 namespace {
@@ -135,8 +135,6 @@ FormElement::FormElement(const host::ElementDescription& description, bool takes
       kind_(description.kind),
       autoSize_(description.autoSize && description.kind != host::ElementKind::TextBox),
       takesKeysDirectly_(takesKeysDirectly),
-      tabIndex_(description.kind == host::ElementKind::Label ? host::kNeverFocused
-                                                             : description.tabIndex),
       leftTwips_(description.bounds.left),
       topTwips_(description.bounds.top),
       text_(kind_ == host::ElementKind::PictureBox ? QString() : toQString(description.text)),
@@ -174,7 +172,11 @@ QWidget& FormElement::widget() const {
     return *label_;
 }
 
-QString FormElement::text() const {
+std::string FormElement::text() const {
+    return toUtf8(shownText());
+}
+
+QString FormElement::shownText() const {
     if (!realized()) return text_;
     switch (kind_) {
         case host::ElementKind::Label:
@@ -187,7 +189,8 @@ QString FormElement::text() const {
     return {};
 }
 
-void FormElement::setText(const QString& text) {
+void FormElement::setText(std::string_view utf8) {
+    const QString text = toQString(utf8);
     if (!realized()) {
         if (kind_ != host::ElementKind::PictureBox) text_ = text;
         return;

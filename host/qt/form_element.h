@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "host/form_backend.h"
 #include "host/form_description.h"
 
 class QLabel;
@@ -20,7 +21,7 @@ class TextBox;
 // The widget is built only by realize(), when the form first shows: until
 // then the element keeps its state itself, so the start-up handler and the
 // name prompt before it pay for no widget, font or picture.
-class FormElement {
+class FormElement final : public host::ElementBackend {
 public:
     // Text boxes of a form that previews keys take no input method:
     // committed text would pass the key preview by.
@@ -33,29 +34,26 @@ public:
     host::ElementKind kind() const { return kind_; }
     // Only once realized.
     QWidget& widget() const;
-    // Where the form's keyboard focus goes first, or kNeverFocused.
-    int tabIndex() const { return tabIndex_; }
 
-    // A label's caption or a text box's text; a picture box has none.
-    QString text() const;
-    void setText(const QString& text);
-    bool visible() const;
-    void setVisible(bool visible);
-    bool enabled() const;
-    void setEnabled(bool enabled);
-    int left() const { return leftTwips_; }
-    void setLeft(int twips);
-    int top() const { return topTwips_; }
-    void setTop(int twips);
+    std::string text() const override;
+    void setText(std::string_view text) override;
+    bool visible() const override;
+    void setVisible(bool visible) override;
+    bool enabled() const override;
+    void setEnabled(bool enabled) override;
+    int left() const override { return leftTwips_; }
+    void setLeft(int twips) override;
+    int top() const override { return topTwips_; }
+    void setTop(int twips) override;
 
 private:
+    QString shownText() const;
     void fitContent();
 
     const host::ElementDescription* description_;
     host::ElementKind kind_;
     bool autoSize_;
     bool takesKeysDirectly_;
-    int tabIndex_;
     QLabel* label_ = nullptr;     // a label or a picture box, owned by the form
     TextBox* textBox_ = nullptr;  // a text box, owned by the form
     int leftTwips_;

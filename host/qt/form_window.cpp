@@ -13,9 +13,9 @@
 
 #include "host/qt/fonts.h"
 #include "host/qt/pictures.h"
-#include "host/qt/taskbar.h"
 #include "host/qt/text.h"
-#include "host/qt/twips.h"
+#include "host/tab_order.h"
+#include "host/twips.h"
 
 namespace wubrik::host::qt {
 namespace {
@@ -42,11 +42,11 @@ std::optional<std::uint16_t> typedCharacter(const QKeyEvent& key) {
 std::optional<int> buttonCode(Qt::MouseButton button) {
     switch (button) {
         case Qt::LeftButton:
-            return 1;
+            return host::kLeftButton;
         case Qt::RightButton:
-            return 2;
+            return host::kRightButton;
         case Qt::MiddleButton:
-            return 4;
+            return host::kMiddleButton;
         default:
             return std::nullopt;
     }
@@ -62,9 +62,9 @@ QIcon formIcon(const host::FormDescription& form) {
 
 }  // namespace
 
-FormWindow::FormWindow(const host::FormDescription& form, WindowListener& listener)
+FormWindow::FormWindow(const host::FormDescription& form, host::BackendInput& input)
     : form_(form),
-      listener_(listener),
+      input_(input),
       background_(form.background.red, form.background.green, form.background.blue) {
     setObjectName(toQString(form.name));
     setWindowTitle(toQString(form.caption));
@@ -80,32 +80,15 @@ FormWindow::FormWindow(const host::FormDescription& form, WindowListener& listen
     for (const auto& description : form.elements) {
         elements_.emplace_back(description, form.keyPreview);
     }
-
-    timers_.reserve(form.timers.size());
-    for (int i = 0; i < static_cast<int>(form.timers.size()); ++i) {
-        timers_.push_back(std::make_unique<FormTimer>(
-            form.timers[i], [this, i] { listener_.timerTicked(host::TimerId{i}); }));
-    }
 }
 
 FormWindow::~FormWindow() = default;
-
-FormElement* FormWindow::element(host::ElementId id) {
-    if (id.index < 0 || id.index >= static_cast<int>(elements_.size())) return nullptr;
-    return &elements_[id.index];
-}
-
-FormTimer* FormWindow::timer(host::TimerId id) {
-    if (id.index < 0 || id.index >= static_cast<int>(timers_.size())) return nullptr;
-    return timers_[id.index].get();
-}
 
 void FormWindow::open() {
     realizeElements();
     if (picture_.isNull() && !form_.picture.empty()) {
         picture_ = QImage(picturePath(form_.picture)).convertToFormat(QImage::Format_RGB888);
     }
-    if (!form_.showInTaskbar) keepOffTaskbar(*this);
     winId();
     if (form_.keyPreview) windowHandle()->installEventFilter(this);
     if (form_.maximized) {
@@ -123,8 +106,14 @@ void FormWindow::open() {
 }
 
 void FormWindow::shut() {
-    for (auto& timer : timers_) timer->silence();
     hide();
+}
+
+// The window manager may hand the keyboard to another program's window when
+// a box closes; the game asks for it back at once, before the player's next
+// key. Qt gives it to the element that had it.
+void FormWindow::takeBackFocus() {
+    activateWindow();
 }
 
 void FormWindow::realizeElements() {
@@ -138,32 +127,25 @@ void FormWindow::realizeElements() {
     arrangeTabOrder();
 }
 
+// Qt's own Tab then skips the elements hidden or disabled at the time.
 void FormWindow::arrangeTabOrder() {
-    std::vector<const FormElement*> focusable;
-    for (const auto& element : elements_) {
-        if (element.tabIndex() != host::kNeverFocused) focusable.push_back(&element);
-    }
-    std::ranges::stable_sort(focusable, {}, &FormElement::tabIndex);
-    for (std::size_t i = 1; i < focusable.size(); ++i) {
-        QWidget::setTabOrder(&focusable[i - 1]->widget(), &focusable[i]->widget());
+    const std::vector<host::ElementId> order = host::tabOrder(form_.elements);
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        QWidget::setTabOrder(&formElement(order[i - 1]).widget(), &formElement(order[i]).widget());
     }
 }
 
 void FormWindow::focusFirst() {
-    const FormElement* first = nullptr;
-    for (const auto& element : elements_) {
-        if (element.tabIndex() == host::kNeverFocused || !element.visible() || !element.enabled()) {
-            continue;
-        }
-        if (!first || element.tabIndex() < first->tabIndex()) first = &element;
-    }
-    if (first) first->widget().setFocus(Qt::ActiveWindowFocusReason);
+    const auto first = host::firstInTabOrder(form_.elements, [this](host::ElementId id) {
+        return formElement(id).visible() && formElement(id).enabled();
+    });
+    if (first) formElement(*first).widget().setFocus(Qt::ActiveWindowFocusReason);
 }
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && event->type() == QEvent::KeyPress) {
         if (const auto code = typedCharacter(*static_cast<QKeyEvent*>(event))) {
-            listener_.characterTyped(*code);
+            input_.characterTyped(*code);
         }
     }
     return false;
@@ -201,12 +183,12 @@ void FormWindow::paintEvent(QPaintEvent* event) {
 
 void FormWindow::mousePressEvent(QMouseEvent* event) {
     event->accept();
-    if (const auto code = buttonCode(event->button())) listener_.surfacePressed(*code);
+    if (const auto code = buttonCode(event->button())) input_.surfacePressed(*code);
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
-    listener_.closeRequested();
+    input_.closeRequested();
 }
 
 }  // namespace wubrik::host::qt

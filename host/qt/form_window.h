@@ -2,36 +2,33 @@
 
 #include <QImage>
 #include <QWidget>
-#include <memory>
 #include <vector>
 
+#include "host/form_backend.h"
 #include "host/form_description.h"
 #include "host/qt/form_element.h"
-#include "host/qt/form_timer.h"
-#include "host/qt/window_listener.h"
 
 namespace wubrik::host::qt {
 
-// The window of one open form, built hidden with its elements and timers in
-// their initial state; the elements' widgets follow when it first shows. Labels lie beneath the
-// other elements; the keyboard visits the others in tab order. It paints its background colour and
-// its picture itself, only where exposed, and tells its listener of typed characters (key preview,
-// before the focused element), presses on its own surface, timer ticks and close requests.
-class FormWindow final : public QWidget {
+// The window of one open form, built hidden with its elements in their
+// initial state; the elements' widgets follow when it first shows. Labels lie
+// beneath the other elements; the keyboard visits the others in tab order. It
+// paints its background colour and its picture itself, only where exposed,
+// and reports typed characters (key preview, before the focused element),
+// presses on its own surface and close requests.
+class FormWindow final : public QWidget, public host::WindowBackend {
 public:
-    FormWindow(const host::FormDescription& form, WindowListener& listener);
+    FormWindow(const host::FormDescription& form, host::BackendInput& input);
     ~FormWindow() override;
 
-    // Nothing for an id the form does not have.
-    FormElement* element(host::ElementId id);
-    FormTimer* timer(host::TimerId id);
-
     // Fills the screen (or takes the described place), shows, activates and
-    // gives the first element in tab order the keyboard.
-    void open();
-    // Hides the window and stops its timers, which must not be destroyed yet
-    // when a handler of theirs is what closes the window.
-    void shut();
+    // gives the first element in tab order that can take it the keyboard.
+    void open() override;
+    void shut() override;
+    bool isOpen() const override { return isVisible(); }
+    void takeBackFocus() override;
+
+    host::ElementBackend& element(host::ElementId id) override { return formElement(id); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,15 +41,15 @@ private:
     void realizeElements();
     void arrangeTabOrder();
     void focusFirst();
+    FormElement& formElement(host::ElementId id) { return elements_.at(id.index); }
 
     const host::FormDescription& form_;
-    WindowListener& listener_;
+    host::BackendInput& input_;
     QColor background_;
     // Loaded when first shown: nothing slow before load(). Kept as three bytes
     // a pixel, not four: a quarter less of the program's largest allocation.
     QImage picture_;
     std::vector<FormElement> elements_;
-    std::vector<std::unique_ptr<FormTimer>> timers_;
 };
 
 }  // namespace wubrik::host::qt

@@ -21,11 +21,10 @@ QString boxLines(std::string_view text) {
 
 QMessageBox::Icon boxIcon(host::MessageStyle style) {
     switch (style) {
-        case host::MessageStyle::Exclamation:
+        case host::MessageStyle::Warning:
             return QMessageBox::Warning;
         case host::MessageStyle::Information:
             return QMessageBox::Information;
-        case host::MessageStyle::Ok:
         case host::MessageStyle::YesNo:
             return QMessageBox::NoIcon;
     }

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "host/runtime.h"
+#include "host/forms.h"
 
 class QWidget;
 
@@ -14,11 +14,10 @@ namespace wubrik::host::qt {
 
 // Lines separated by CR LF (or a lone CR or LF) become lines of the box, shown
 // as plain text: leading spaces and blank lines stay. The style's buttons are
-// OK or Yes and No (Yes the default); its icon none, exclamation or
-// information. Closing a Yes/No box (Esc, the close button) answers No, since
-// it has no Cancel; closing any other box answers OK. With a stray-key guard,
-// every key that reaches the box before the guard has run out from its showing
-// is dropped (host/stray_key_guard.h); mouse presses and closing still answer.
+// OK or Yes and No (Yes the default); its icon none, warning or information. Closing a Yes/No box
+// (Esc, the close button) answers No, since it has no Cancel; closing any other box answers OK.
+// With a stray-key guard, every key that reaches the box before the guard has run out from its
+// showing is dropped (host/stray_key_guard.h); mouse presses and closing still answer.
 host::MessageAnswer showMessageBox(QWidget* parent, std::string_view text, host::MessageStyle style,
                                    std::string_view title,
                                    std::optional<std::chrono::milliseconds> strayKeyGuard = {});

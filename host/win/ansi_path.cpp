@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "host/win/wide_text.h"
+#include "host/wide_text/wide_text.h"
 
 namespace wubrik::host::win {
 

@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "host/twips.h"
+#include "host/wide_text/utf16.h"
 #include "host/win/look.h"
-#include "host/win/twips.h"
-#include "host/win/utf16.h"
 
 namespace wubrik::host::win {
 namespace {
@@ -60,8 +60,6 @@ FormElement::FormElement(const host::ElementDescription& description, HWND form,
       formFont_(formFont),
       picture_(std::move(picture)),
       dpi_(dpi),
-      tabIndex_(description.kind == host::ElementKind::Label ? host::kNeverFocused
-                                                             : description.tabIndex),
       leftTwips_(description.bounds.left),
       topTwips_(description.bounds.top) {
     const wchar_t* windowClass = kind_ == host::ElementKind::TextBox ? L"EDIT" : L"STATIC";
@@ -96,12 +94,17 @@ void FormElement::rescale(int dpi, HFONT formFont) {
     place();
 }
 
-std::wstring FormElement::text() const {
+std::string FormElement::text() const {
+    return toUtf8(wideText());
+}
+
+std::wstring FormElement::wideText() const {
     if (kind_ == host::ElementKind::PictureBox) return {};
     return windowText(handle());
 }
 
-void FormElement::setText(const std::wstring& text) {
+void FormElement::setText(std::string_view utf8) {
+    const std::wstring text = toUtf16(utf8);
     if (kind_ == host::ElementKind::PictureBox || windowText(handle()) == text) return;
     SetWindowTextW(handle(), text.c_str());
     if (kind_ == host::ElementKind::Label) {
@@ -159,7 +162,7 @@ std::optional<SIZE> FormElement::fittedSize() const {
     }
     HDC dc = GetDC(form_);
     const HGDIOBJ previous = SelectObject(dc, font());
-    const std::wstring caption = text();
+    const std::wstring caption = wideText();
     SIZE size{};
     if (caption.empty()) {
         TEXTMETRICW metrics{};
@@ -211,7 +214,7 @@ void FormElement::paintLabel(HDC dc) const {
                          : halfway(foreground, background.value_or(GetSysColor(COLOR_3DFACE))));
     SetBkMode(dc, TRANSPARENT);
     const HGDIOBJ previous = SelectObject(dc, font());
-    const std::wstring caption = text();
+    const std::wstring caption = wideText();
     DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &rect, kCaptionFormat);
     SelectObject(dc, previous);
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "host/form_backend.h"
 #include "host/form_description.h"
 #include "host/win/handles.h"
 #include "host/win/pictures.h"
@@ -21,7 +22,7 @@ namespace wubrik::host::win {
 // Labels and picture boxes keep mouse presses to themselves (SS_NOTIFY), so a
 // press on them is no press on the form's surface. The place is kept in twips
 // as the game set it: the game moves by steps that are not whole pixels.
-class FormElement {
+class FormElement final : public host::ElementBackend {
 public:
     // The control gets the id controlId; the picture box's picture is handed in.
     FormElement(const host::ElementDescription& description, HWND form, int controlId, int dpi,
@@ -31,18 +32,17 @@ public:
 
     host::ElementKind kind() const { return kind_; }
     HWND handle() const { return window_.get(); }
-    int tabIndex() const { return tabIndex_; }
 
-    std::wstring text() const;
-    void setText(const std::wstring& text);
-    bool visible() const;
-    void setVisible(bool visible);
-    bool enabled() const;
-    void setEnabled(bool enabled);
-    int left() const { return leftTwips_; }
-    void setLeft(int twips);
-    int top() const { return topTwips_; }
-    void setTop(int twips);
+    std::string text() const override;
+    void setText(std::string_view text) override;
+    bool visible() const override;
+    void setVisible(bool visible) override;
+    bool enabled() const override;
+    void setEnabled(bool enabled) override;
+    int left() const override { return leftTwips_; }
+    void setLeft(int twips) override;
+    int top() const override { return topTwips_; }
+    void setTop(int twips) override;
 
     // Places and sizes the control again, for a screen of another density.
     void rescale(int dpi, HFONT formFont);
@@ -58,6 +58,7 @@ public:
     RECT bounds() const;
 
 private:
+    std::wstring wideText() const;
     HFONT font() const;
     void place();
     // A label's or picture box's size for its content; nothing when it keeps its own.
@@ -73,7 +74,6 @@ private:
     BrushHandle background_;
     std::optional<Picture> picture_;
     int dpi_;
-    int tabIndex_;
     int leftTwips_;
     int topTwips_;
 };

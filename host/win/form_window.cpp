@@ -5,19 +5,18 @@
 #include <algorithm>
 #include <string>
 
+#include "host/form_events.h"
+#include "host/tab_order.h"
+#include "host/twips.h"
+#include "host/wide_text/utf16.h"
 #include "host/win/look.h"
 #include "host/win/resource_ids.h"
-#include "host/win/twips.h"
-#include "host/win/utf16.h"
 #include "host/win/window_owner.h"
 
 namespace wubrik::host::win {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"FormWindow";
-constexpr int kLeftButton = 1;
-constexpr int kRightButton = 2;
-constexpr int kMiddleButton = 4;
 
 // The first control id; 0 and the dialog ids below it mean other things.
 constexpr int kFirstControlId = 100;
@@ -37,9 +36,9 @@ void FormWindow::registerClass(HINSTANCE instance) {
 }
 
 FormWindow::FormWindow(HINSTANCE instance, const host::FormDescription& form,
-                       FormWindowListener& listener)
+                       host::BackendInput& input)
     : form_(form),
-      listener_(listener),
+      input_(input),
       dpi_(kBaseDpi),
       background_(
           CreateSolidBrush(RGB(form.background.red, form.background.green, form.background.blue))) {
@@ -96,17 +95,22 @@ void FormWindow::setIcons(HINSTANCE instance) {
     }
 }
 
-bool FormWindow::isVisible() const {
+bool FormWindow::isOpen() const {
     return window_ && IsWindowVisible(handle());
+}
+
+FormWindow* FormWindow::holding(HWND window) {
+    const HWND root = window ? GetAncestor(window, GA_ROOT) : nullptr;
+    wchar_t name[std::size(kWindowClass) + 1] = {};
+    if (!root || GetClassNameW(root, name, static_cast<int>(std::size(name))) <= 0 ||
+        std::wstring_view(name) != kWindowClass) {
+        return nullptr;
+    }
+    return reinterpret_cast<FormWindow*>(GetWindowLongPtrW(root, GWLP_USERDATA));
 }
 
 bool FormWindow::holds(HWND window) const {
     return window_ && window && (window == handle() || IsChild(handle(), window));
-}
-
-FormElement* FormWindow::element(host::ElementId id) {
-    if (id.index < 0 || id.index >= static_cast<int>(elements_.size())) return nullptr;
-    return &elements_[static_cast<std::size_t>(id.index)];
 }
 
 FormElement* FormWindow::elementOf(HWND control) {
@@ -168,33 +172,25 @@ void FormWindow::takeBackFocus() {
     onSetFocus(handle(), nullptr);
 }
 
-std::vector<FormElement*> FormWindow::focusOrder() {
-    std::vector<FormElement*> order;
-    for (auto& element : elements_) {
-        if (element.tabIndex() != host::kNeverFocused && element.visible() && element.enabled()) {
-            order.push_back(&element);
-        }
-    }
-    std::ranges::stable_sort(order, {}, &FormElement::tabIndex);
-    return order;
+bool FormWindow::canTakeFocus(host::ElementId id) const {
+    return formElement(id).visible() && formElement(id).enabled();
 }
 
 void FormWindow::focusFirst() {
-    const auto order = focusOrder();
-    if (!order.empty()) SetFocus(order.front()->handle());
+    const auto first = host::firstInTabOrder(
+        form_.elements, [this](host::ElementId id) { return canTakeFocus(id); });
+    if (first) SetFocus(formElement(*first).handle());
 }
 
 void FormWindow::moveFocus(bool backwards) {
-    const auto order = focusOrder();
-    if (order.empty()) return;
-    const HWND focused = GetFocus();
-    const auto current = std::ranges::find(order, focused, &FormElement::handle);
-    std::size_t next = 0;
-    if (current != order.end()) {
-        const auto at = static_cast<std::size_t>(current - order.begin());
-        next = backwards ? (at + order.size() - 1) % order.size() : (at + 1) % order.size();
+    std::optional<host::ElementId> focused;
+    const HWND focus = GetFocus();
+    for (std::size_t i = 0; i < elements_.size(); ++i) {
+        if (elements_[i].handle() == focus) focused = host::ElementId{static_cast<int>(i)};
     }
-    SetFocus(order[next]->handle());
+    const auto next = host::nextInTabOrder(form_.elements, focused, backwards,
+                                           [this](host::ElementId id) { return canTakeFocus(id); });
+    if (next) SetFocus(formElement(*next).handle());
 }
 
 LRESULT CALLBACK FormWindow::windowProcedure(HWND window, UINT message, WPARAM wParam,
@@ -272,15 +268,15 @@ BOOL FormWindow::onEraseBackground(HWND, HDC) {
 }
 
 void FormWindow::onLeftButtonDown(HWND, BOOL, int, int, UINT) {
-    listener_.surfacePressed(kLeftButton);
+    input_.surfacePressed(host::kLeftButton);
 }
 
 void FormWindow::onRightButtonDown(HWND, BOOL, int, int, UINT) {
-    listener_.surfacePressed(kRightButton);
+    input_.surfacePressed(host::kRightButton);
 }
 
 void FormWindow::onMiddleButtonDown(HWND, BOOL, int, int, UINT) {
-    listener_.surfacePressed(kMiddleButton);
+    input_.surfacePressed(host::kMiddleButton);
 }
 
 void FormWindow::onDrawItem(HWND, const DRAWITEMSTRUCT* item) {
@@ -315,7 +311,7 @@ void FormWindow::onSetFocus(HWND, HWND) {
 }
 
 void FormWindow::onClose(HWND) {
-    listener_.closeRequested();
+    input_.closeRequested();
 }
 
 void FormWindow::onGetMinMaxInfo(HWND window, MINMAXINFO* info) {

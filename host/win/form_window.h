@@ -3,8 +3,10 @@
 #include <windows.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "host/form_backend.h"
 #include "host/form_description.h"
 #include "host/win/form_element.h"
 #include "host/win/handles.h"
@@ -12,47 +14,39 @@
 
 namespace wubrik::host::win {
 
-// What a form's window reports to its runtime, which decides whether and when
-// the game hears of it.
-class FormWindowListener {
-public:
-    // A press on the window's own surface: 1 left, 2 right, 4 middle.
-    virtual void surfacePressed(int button) = 0;
-    // The desktop asks the window to close (Alt+F4, the task manager).
-    virtual void closeRequested() = 0;
-
-protected:
-    ~FormWindowListener() = default;
-};
-
 // The window of one open form, built hidden with its elements in their initial
 // state: a top-level window of its own class that paints its background colour,
 // its picture and its labels itself, only where exposed and never over its
 // other elements. The keyboard focus goes back to where it was whenever the
-// window is activated again, after a box or another program.
-class FormWindow {
+// window is activated again, after a box or another program. It reports
+// presses on its own surface and close requests; the backend's event loop
+// reports the characters typed into it (key preview).
+class FormWindow final : public host::WindowBackend {
 public:
-    FormWindow(HINSTANCE instance, const host::FormDescription& form, FormWindowListener& listener);
-    ~FormWindow();
+    FormWindow(HINSTANCE instance, const host::FormDescription& form, host::BackendInput& input);
+    ~FormWindow() override;
     FormWindow(const FormWindow&) = delete;
     FormWindow& operator=(const FormWindow&) = delete;
 
+    // The form window that window is, or holds as one of its elements.
+    static FormWindow* holding(HWND window);
+
     HWND handle() const { return window_.get(); }
-    bool isVisible() const;
+    // Whether the form hears each typed character before the focused element.
+    bool previewsKeys() const { return form_.keyPreview; }
     // The window or one of its elements.
     bool holds(HWND window) const;
-    // Nothing for an id the form does not have.
-    FormElement* element(host::ElementId id);
 
     // Fills the monitor (or takes the described place), shows, activates, and
     // gives the first element in tab order the keyboard.
-    void open();
-    void shut();
-    // After a box or the menu: the window in front again, with the keyboard in
-    // the element that had it.
-    void takeBackFocus();
+    void open() override;
+    void shut() override;
+    bool isOpen() const override;
+    void takeBackFocus() override;
     // Tab and Shift+Tab: the next element in tab order that can take the focus.
     void moveFocus(bool backwards);
+
+    host::ElementBackend& element(host::ElementId id) override { return formElement(id); }
 
 private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
@@ -74,14 +68,16 @@ private:
 
     static void registerClass(HINSTANCE instance);
     FormElement* elementOf(HWND control);
-    std::vector<FormElement*> focusOrder();
+    FormElement& formElement(host::ElementId id) { return elements_.at(id.index); }
+    const FormElement& formElement(host::ElementId id) const { return elements_.at(id.index); }
+    bool canTakeFocus(host::ElementId id) const;
     void focusFirst();
     void paintSurface(HDC dc, const RECT& area);
     RECT monitorArea() const;
     void setIcons(HINSTANCE instance);
 
     const host::FormDescription& form_;
-    FormWindowListener& listener_;
+    host::BackendInput& input_;
     int dpi_;
     FontHandle font_;
     BrushHandle background_;

@@ -3,7 +3,7 @@
 #include <string>
 #include <variant>
 
-#include "host/win/utf16.h"
+#include "host/wide_text/utf16.h"
 
 namespace wubrik::host::win {
 namespace {

@@ -9,9 +9,6 @@
 
 namespace wubrik::host::win {
 
-static_assert(static_cast<UINT>(host::MessageStyle::YesNo) == MB_YESNO);
-static_assert(static_cast<UINT>(host::MessageStyle::Information) == MB_ICONINFORMATION);
-static_assert(static_cast<UINT>(host::MessageStyle::Exclamation) == MB_ICONEXCLAMATION);
 static_assert(static_cast<int>(host::MessageAnswer::Yes) == IDYES);
 static_assert(static_cast<int>(host::MessageAnswer::No) == IDNO);
 static_assert(static_cast<int>(host::MessageAnswer::Ok) == IDOK);
@@ -19,6 +16,18 @@ static_assert(static_cast<int>(host::MessageAnswer::Ok) == IDOK);
 namespace {
 
 constexpr UINT_PTR kEscapeSaysNo = 1;
+
+UINT boxStyle(host::MessageStyle style) {
+    switch (style) {
+        case host::MessageStyle::Information:
+            return MB_OK | MB_ICONINFORMATION;
+        case host::MessageStyle::YesNo:
+            return MB_YESNO;
+        case host::MessageStyle::Warning:
+            return MB_OK | MB_ICONEXCLAMATION;
+    }
+    return MB_OK;
+}
 
 bool isDialog(HWND window) {
     wchar_t name[8] = {};
@@ -65,13 +74,13 @@ private:
 
 host::MessageAnswer showMessageBox(HWND owner, const std::wstring& text, host::MessageStyle style,
                                    const std::wstring& title) {
-    const bool yesNo = (static_cast<UINT>(style) & MB_TYPEMASK) == MB_YESNO;
+    const bool yesNo = style == host::MessageStyle::YesNo;
     std::optional<BoxWatch> watch;
     if (yesNo) watch.emplace();
     // The game's question comes to the front, as far as Windows lets it: the
     // player may have turned to another program meanwhile.
-    const int answer = MessageBoxW(owner, text.c_str(), title.c_str(),
-                                   static_cast<UINT>(style) | MB_SETFOREGROUND);
+    const int answer =
+        MessageBoxW(owner, text.c_str(), title.c_str(), boxStyle(style) | MB_SETFOREGROUND);
     switch (answer) {
         case IDYES:
             return host::MessageAnswer::Yes;

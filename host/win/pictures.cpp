@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/win/utf16.h"
+#include "host/wide_text/utf16.h"
 
 namespace wubrik::host::win {
 namespace {

@@ -1,11 +1,10 @@
 #include "host/win/popup_menu.h"
 
-#include <algorithm>
 #include <string>
-#include <string_view>
 
+#include "host/menu_entries.h"
+#include "host/wide_text/utf16.h"
 #include "host/win/handles.h"
-#include "host/win/utf16.h"
 
 namespace wubrik::host::win {
 namespace {
@@ -13,26 +12,20 @@ namespace {
 // Command ids are entry indexes plus one: TrackPopupMenu says 0 for no choice.
 constexpr UINT_PTR kFirstCommand = 1;
 
-bool hasEntries(std::span<const host::MenuEntryDescription> entries, std::string_view name) {
-    return !name.empty() &&
-           std::ranges::any_of(entries, [name](const auto& e) { return e.parent == name; });
-}
-
 // Submenus belong to the menu they are appended to, which destroys them with it.
-HMENU buildMenu(std::span<const host::MenuEntryDescription> entries, std::string_view parent) {
+HMENU buildMenu(std::span<const host::MenuEntryDescription> entries, host::MenuId parent) {
     HMENU menu = CreatePopupMenu();
     if (!menu) return nullptr;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const auto& entry = entries[i];
-        if (entry.parent != parent || !entry.visible) continue;
-        const std::wstring caption = toUtf16(entry.caption);
-        if (hasEntries(entries, entry.name)) {
-            if (HMENU submenu = buildMenu(entries, entry.name)) {
+    for (const host::MenuItem& item : host::itemsUnder(entries, parent)) {
+        const std::wstring caption = toUtf16(item.caption);
+        if (item.opensSubmenu) {
+            if (HMENU submenu = buildMenu(entries, item.id)) {
                 AppendMenuW(menu, MF_STRING | MF_POPUP, reinterpret_cast<UINT_PTR>(submenu),
                             caption.c_str());
             }
         } else {
-            AppendMenuW(menu, MF_STRING, kFirstCommand + i, caption.c_str());
+            AppendMenuW(menu, MF_STRING, kFirstCommand + static_cast<UINT_PTR>(item.id.index),
+                        caption.c_str());
         }
     }
     return menu;
@@ -42,8 +35,7 @@ HMENU buildMenu(std::span<const host::MenuEntryDescription> entries, std::string
 
 std::optional<host::MenuId> choosePopupEntry(std::span<const host::MenuEntryDescription> entries,
                                              host::MenuId menu, HWND owner) {
-    if (menu.index < 0 || menu.index >= static_cast<int>(entries.size())) return std::nullopt;
-    const MenuHandle popup(buildMenu(entries, entries[static_cast<std::size_t>(menu.index)].name));
+    const MenuHandle popup(buildMenu(entries, menu));
     if (!popup) return std::nullopt;
     POINT at{};
     GetCursorPos(&at);

@@ -63,7 +63,7 @@ TEST_F(RecordFolderTest, RecordIsReadAndWrittenInTheRecordFolderOnly) {
     std::ofstream(recordFolder / "game.dat", std::ios::binary) << "20,\"Bo\"\r\n";
     std::ofstream(program_ / "game.dat", std::ios::binary) << "900,\"Stray\"\r\n";
     FakeRuntime runtime(program_.path(), recordFolder);
-    game::Form1 form(runtime);
+    game::Form1 form(runtime, runtime);
 
     playAndEnd(runtime, form);
 
@@ -77,7 +77,7 @@ TEST_F(RecordFolderTest, RecordIsReadAndWrittenInTheRecordFolderOnly) {
 TEST_F(RecordFolderTest, FirstSaveMakesTheFolder) {
     const fs::path recordFolder = home_ / ".local" / "share" / "wubrik";
     FakeRuntime runtime(program_.path(), recordFolder);
-    game::Form1 form(runtime);
+    game::Form1 form(runtime, runtime);
 
     playAndEnd(runtime, form);
 
@@ -91,7 +91,7 @@ TEST_F(RecordFolderTest, FirstSaveMakesTheFolder) {
 // neither beside the program nor in the current folder.
 TEST_F(RecordFolderTest, NoRecordFolderIsToldAtTheSave) {
     FakeRuntime runtime(program_.path(), fs::path());
-    game::Form1 form(runtime);
+    game::Form1 form(runtime, runtime);
 
     playAndEnd(runtime, form);
 

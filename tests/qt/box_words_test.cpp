@@ -178,11 +178,11 @@ TEST_F(StrayKeys, ATicksBoxTakesNoKeyUntilTheGuardIsOver) {
             type(box, key);
         }
         openAfterTheBurst = box.isVisible();
-        QTest::qWaitFor([&] { return shownMs() >= guardMs - 150; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownMs() >= guardMs - 150; }));
         lateKeyMs = shownMs();
         type(box, Qt::Key_N);
         openLate = box.isVisible();
-        QTest::qWaitFor([&] { return shownMs() >= guardMs + 50; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownMs() >= guardMs + 50; }));
         type(box, Qt::Key_N);
     });
     EXPECT_TRUE(openAfterTheBurst);

@@ -41,7 +41,7 @@ TEST_F(EndDeathTest, EndsAtOnceWithStatusZeroAndFlushedOutput) {
             open();
             stdoutIntoStderr();
             std::printf("still in the buffer");
-            runtime_.end();
+            services_.end();
             std::exit(kRanOn);
         },
         ::testing::ExitedWithCode(0), "still in the buffer");

@@ -6,8 +6,11 @@
 #include <QWindow>
 
 #include "game/form1_description.h"
+#include "host/form_session.h"
 #include "host/qt/form_window.h"
-#include "host/qt/qt_runtime.h"
+#include "host/qt/qt_backend.h"
+#include "host/qt/qt_services.h"
+#include "host/system_services.h"
 #include "tests/qt/box_answerer.h"
 #include "tests/qt/event_recorder.h"
 #include "tests/qt/null_sound_player.h"
@@ -33,7 +36,11 @@ protected:
     }
 
     NullSoundPlayer sound_;
-    host::qt::QtRuntime runtime_{sound_};
+    host::SystemServices services_{host::qt::serviceParts(sound_, host::ProgramLayout::portable())};
+    host::qt::QtBackend backend_;
+    // The form session on Qt, as the program has it; named for what the
+    // tests ask of it.
+    host::FormSession runtime_{backend_, services_};
     EventRecorder events_;
     BoxAnswerer player_;
     const host::FormDescription* form_ = nullptr;

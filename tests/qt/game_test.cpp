@@ -32,8 +32,10 @@ protected:
     }
 
     FakeSoundPlayer sound_;
-    host::qt::QtRuntime runtime_{sound_};
-    game::Form1 form_{runtime_};
+    host::SystemServices services_{host::qt::serviceParts(sound_, host::ProgramLayout::portable())};
+    host::qt::QtBackend backend_;
+    host::FormSession runtime_{backend_, services_};
+    game::Form1 form_{runtime_, services_};
     BoxAnswerer player_;
     host::qt::FormWindow* window_ = nullptr;
 };
@@ -58,7 +60,7 @@ TEST_F(RealGame, FirstHitScoresAndTheLetterFalls) {
     EXPECT_EQ(runtime_.text(Text4), "10");
     EXPECT_EQ(runtime_.text(Text5), "a");
     EXPECT_EQ(sound_.played,
-              (std::vector<std::filesystem::path>{runtime_.programFolder() / "fire.wav"}));
+              (std::vector<std::filesystem::path>{services_.filesFolder() / "fire.wav"}));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return runtime_.visible(Label1) && runtime_.top(Label1) > 160; }, 2000));
     EXPECT_EQ(runtime_.text(Label1).size(), 1u);

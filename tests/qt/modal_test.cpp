@@ -145,7 +145,7 @@ TEST_F(MessageBoxes, StylesGiveTheirButtonsIconsAndAnswers) {
          QMessageBox::Yes, QMessageBox::NoIcon, MessageAnswer::No},
         {"information", MessageStyle::Information, pressButton(QMessageBox::Ok), QMessageBox::Ok,
          QMessageBox::Ok, QMessageBox::Information, MessageAnswer::Ok},
-        {"exclamation", MessageStyle::Exclamation, pressEscape(), QMessageBox::Ok, QMessageBox::Ok,
+        {"exclamation", MessageStyle::Warning, pressEscape(), QMessageBox::Ok, QMessageBox::Ok,
          QMessageBox::Warning, MessageAnswer::Ok},
     };
     for (const Case& c : cases) {

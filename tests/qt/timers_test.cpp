@@ -1,9 +1,8 @@
-// A form's timers on real QTimers over short real waits: that FormTimer carries
-// each of TimerRhythm's orders (Keep, Start, Stop, and the restart at a tick)
-// to a QTimer, which begins a new interval on every start. The rules' cases
-// are tabled once, in tests/host/timer_rhythm_test.cpp. Counts and times are
-// checked in ranges wide enough for a busy machine, narrow enough to tell a
-// kept rhythm from a restarted one.
+// The form session's clock on Qt over short real waits: the backend wakes the
+// session when it asks, and not while a box's or the menu's own event loop
+// runs. The timers' rules are tabled once, in tests/host (form_timer_test.cpp,
+// timer_rhythm_test.cpp). Times are checked in ranges wide enough for a busy
+// machine, narrow enough to tell a kept grid from a restarted one.
 
 #include <QMenu>
 #include <QTest>
@@ -67,54 +66,21 @@ protected:
     qint64 start_ = 0;
 };
 
-// The game switches its timers on and sets their period on every key; that
-// must not restart them, or the letter would stop falling while one types.
-TEST_F(Timers, AskingForWhatATimerHasKeepsItsRhythm) {
-    openWith(true, 60);
+// The session's wake-ups, on Qt's precise single-shot timer: the ticks come a
+// period apart from when the timer was switched on, none early, while the game
+// asks again and again for what the timer already has, as it does on every key.
+TEST_F(Timers, TicksComeAPeriodApartFromTheStart) {
+    openWith(false, 60);
+    runtime_.setTimerEnabled(kTimer, true);
     const auto asker = repeatedly(15, [this] {
         runtime_.setTimerEnabled(kTimer, true);
         runtime_.setTimerInterval(kTimer, 60);
     });
-    QTest::qWait(400);
-    EXPECT_GE(ticks().size(), 4u) << "a restart on every call would give none";
-    EXPECT_LE(ticks().size(), 7u);
-}
-
-// A period of 0 leaves the timer on and silent; a period sets it going.
-TEST_F(Timers, PeriodZeroGivesNoTicksUntilAPeriodIsSet) {
-    openWith(true, 0);
-    QTest::qWait(150);
-    EXPECT_TRUE(ticks().empty());
-    EXPECT_TRUE(runtime_.timerEnabled(kTimer));
-    runtime_.setTimerInterval(kTimer, 30);
-    QTest::qWait(200);
-    EXPECT_GE(ticks().size(), 3u);
-}
-
-// A new period lets the interval under way finish, then counts from that tick.
-TEST_F(Timers, NewPeriodCountsFromTheNextTick) {
-    openWith(true, 100);
-    QTimer::singleShot(40, [this] { runtime_.setTimerInterval(kTimer, 250); });
     QTest::qWait(450);
     const auto times = ticks();
-    ASSERT_GE(times.size(), 2u);
-    EXPECT_GE(times[0], 90);
-    EXPECT_LT(times[0], 200) << "the first interval kept its old length";
-    EXPECT_GE(times[1] - times[0], 240) << "then the new period";
-    EXPECT_EQ(runtime_.timerInterval(kTimer), 250);
-}
-
-// Off and on again starts a fresh interval from the moment it is on.
-TEST_F(Timers, OffAndOnStartsAFreshInterval) {
-    openWith(true, 100);
-    QTimer::singleShot(70, [this] {
-        runtime_.setTimerEnabled(kTimer, false);
-        runtime_.setTimerEnabled(kTimer, true);
-    });
-    QTest::qWait(230);
-    const auto times = ticks();
-    ASSERT_FALSE(times.empty());
-    EXPECT_GE(times[0], 160) << "not at 100, where the old interval would have ended";
+    ASSERT_GE(times.size(), 5u) << "a restart on every call would give none";
+    EXPECT_LE(times.size(), 7u);
+    EXPECT_GE(times.front(), 60);
 }
 
 // While a box or the menu waits for the player, no tick reaches the game, and
@@ -122,15 +88,14 @@ TEST_F(Timers, OffAndOnStartsAFreshInterval) {
 TEST_F(Timers, NoTicksReachTheGameWhileABoxOrTheMenuIsOpen) {
     struct Case {
         const char* name;
-        std::function<void(host::Runtime&)> openBox;
+        std::function<void(host::Forms&)> openBox;
         bool popup;
     };
     const Case cases[] = {
         {"message box",
-         [](host::Runtime& r) { r.messageBox("wait", host::MessageStyle::Information, "t"); },
-         false},
-        {"input box", [](host::Runtime& r) { r.inputBox("wait"); }, false},
-        {"popup menu", [](host::Runtime& r) { r.popupMenu(host::MenuId{0}); }, true},
+         [](host::Forms& r) { r.messageBox("wait", host::MessageStyle::Information, "t"); }, false},
+        {"input box", [](host::Forms& r) { r.inputBox("wait"); }, false},
+        {"popup menu", [](host::Forms& r) { r.popupMenu(host::MenuId{0}); }, true},
     };
     openWith(true, 20);
     for (const Case& c : cases) {

@@ -26,6 +26,20 @@ std::string answerName(host::MessageAnswer answer) {
     return "?";
 }
 
+// The style as the game's own platform numbers it, as a reader of the log
+// knows them: 64 information, 4 Yes and No, 48 warning.
+int styleCode(host::MessageStyle style) {
+    switch (style) {
+        case host::MessageStyle::Information:
+            return 64;
+        case host::MessageStyle::YesNo:
+            return 4;
+        case host::MessageStyle::Warning:
+            return 48;
+    }
+    return -1;
+}
+
 }  // namespace
 
 FakeRuntime::FakeRuntime(std::filesystem::path programFolder)
@@ -128,25 +142,23 @@ void FakeRuntime::chooseMenu(host::MenuId entry) {
     dispatch([&] { events_->menuClick(entry); });
 }
 
+host::TimePoint FakeRuntime::clockAt(std::int64_t milliseconds) const {
+    return host::TimePoint{} + std::chrono::milliseconds(milliseconds);
+}
+
 void FakeRuntime::advance(std::int64_t milliseconds) {
     openPopup_.reset();
     const std::int64_t target = nowMs_ + milliseconds;
     while (!ended_) {
         // The earliest due timer; on a tie the one first in the description.
-        int next = -1;
-        for (int i = 0; i < static_cast<int>(timers_.size()); ++i) {
-            const Timer& t = timers_[i];
-            if (!t.dueMs || *t.dueMs > target) continue;
-            if (next < 0 || *t.dueMs < *timers_[next].dueMs) next = i;
-        }
-        if (next < 0) break;
-        Timer& due = timers_[next];
-        nowMs_ = *due.dueMs;
-        // The clock runs on with its period unless the rhythm restarts it with
-        // a new one; either way before the game handles the tick.
-        due.dueMs = nowMs_ + due.rhythm.clockPeriod();
-        follow(due, due.rhythm.tick());
-        dispatch([&] { events_->timerTick(host::TimerId{next}); });
+        const auto next = timers_.firstDue(clockAt(target));
+        if (!next) break;
+        host::FormTimer& due = *timers_.find(*next);
+        nowMs_ =
+            std::chrono::duration_cast<std::chrono::milliseconds>(*due.due() - host::TimePoint{})
+                .count();
+        (void)due.take(clockAt(nowMs_));
+        dispatch([&] { events_->timerTick(*next); });
     }
     if (!ended_) nowMs_ = target;
 }
@@ -159,12 +171,7 @@ void FakeRuntime::show(const host::FormDescription& form, host::FormEvents& even
     for (const auto& d : form.elements) {
         elements_.push_back({std::string(d.text), d.visible, true, d.bounds.left, d.bounds.top});
     }
-    timers_.clear();
-    for (const auto& d : form.timers) {
-        Timer t{host::TimerRhythm(d.enabled, d.intervalMs), std::nullopt};
-        if (t.rhythm.clockPeriod() > 0) t.dueMs = nowMs_ + t.rhythm.clockPeriod();
-        timers_.push_back(t);
-    }
+    timers_ = host::FormTimers(form.timers, clockAt(nowMs_));
     note("open " + std::string(form.name));
     open_ = true;
     events.load();
@@ -175,7 +182,7 @@ void FakeRuntime::close() {
     note("close " + std::string(form_->name));
     open_ = false;
     elements_.clear();
-    timers_.clear();
+    timers_ = {};
 }
 
 FakeRuntime::Element& FakeRuntime::element(host::ElementId id) {
@@ -191,16 +198,17 @@ const FakeRuntime::Element& FakeRuntime::element(host::ElementId id) const {
     return const_cast<FakeRuntime*>(this)->element(id);
 }
 
-FakeRuntime::Timer& FakeRuntime::timer(host::TimerId id) {
+host::FormTimer& FakeRuntime::timer(host::TimerId id) {
     checkAlive("a timer call");
-    if (id.index < 0 || id.index >= static_cast<int>(timers_.size())) {
+    host::FormTimer* found = timers_.find(id);
+    if (!found) {
         ADD_FAILURE() << "timer " << id.index << " used while the window has no such timer";
         throw NoSuchPart{};
     }
-    return timers_[id.index];
+    return *found;
 }
 
-const FakeRuntime::Timer& FakeRuntime::timer(host::TimerId id) const {
+const host::FormTimer& FakeRuntime::timer(host::TimerId id) const {
     return const_cast<FakeRuntime*>(this)->timer(id);
 }
 
@@ -255,39 +263,26 @@ void FakeRuntime::setTop(host::ElementId id, int twips) {
 }
 
 bool FakeRuntime::timerEnabled(host::TimerId id) const {
-    return timer(id).rhythm.enabled();
+    return timer(id).enabled();
 }
 
 void FakeRuntime::setTimerEnabled(host::TimerId id, bool enabled) {
-    Timer& t = timer(id);
-    const bool changes = t.rhythm.enabled() != enabled;
-    follow(t, t.rhythm.setEnabled(enabled));
+    host::FormTimer& t = timer(id);
+    const bool changes = t.enabled() != enabled;
+    t.setEnabled(enabled, clockAt(nowMs_));
     if (changes) note(std::string(timerName(id)) + (enabled ? " on" : " off"));
 }
 
 int FakeRuntime::timerInterval(host::TimerId id) const {
-    return timer(id).rhythm.period();
+    return timer(id).interval();
 }
 
 void FakeRuntime::setTimerInterval(host::TimerId id, int milliseconds) {
-    Timer& t = timer(id);
-    const bool changes = t.rhythm.period() != milliseconds;
-    follow(t, t.rhythm.setPeriod(milliseconds));
+    host::FormTimer& t = timer(id);
+    const bool changes = t.interval() != milliseconds;
+    t.setInterval(milliseconds, clockAt(nowMs_));
     if (changes) {
         note(std::string(timerName(id)) + " every " + std::to_string(milliseconds) + " ms");
-    }
-}
-
-void FakeRuntime::follow(Timer& t, host::TimerRhythm::Clock order) {
-    switch (order) {
-        case host::TimerRhythm::Clock::Keep:
-            break;
-        case host::TimerRhythm::Clock::Start:
-            t.dueMs = nowMs_ + t.rhythm.clockPeriod();
-            break;
-        case host::TimerRhythm::Clock::Stop:
-            t.dueMs.reset();
-            break;
     }
 }
 
@@ -300,8 +295,8 @@ void FakeRuntime::popupMenu(host::MenuId menu) {
 host::MessageAnswer FakeRuntime::messageBox(std::string_view text, host::MessageStyle style,
                                             std::string_view title) {
     checkAlive("messageBox");
-    std::string entry = "message " + std::string(title) + " [" +
-                        std::to_string(static_cast<int>(style)) + "] " + std::string(text);
+    std::string entry = "message " + std::string(title) + " [" + std::to_string(styleCode(style)) +
+                        "] " + std::string(text);
     const bool answerable = style == host::MessageStyle::YesNo;
     if (!answerable) {
         note(entry + " -> OK");
@@ -329,8 +324,8 @@ std::string FakeRuntime::inputBox(std::string_view prompt) {
     return answer;
 }
 
-std::filesystem::path FakeRuntime::programFolder() const {
-    checkAlive("programFolder");
+std::filesystem::path FakeRuntime::filesFolder() const {
+    checkAlive("filesFolder");
     return programFolder_;
 }
 

@@ -20,12 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "host/runtime.h"
-#include "host/timer_rhythm.h"
+#include "host/form_timer.h"
+#include "host/forms.h"
+#include "host/services.h"
 
 namespace wubrik::testing {
 
-class FakeRuntime final : public host::Runtime {
+class FakeRuntime final : public host::Forms, public host::Services {
 public:
     // The portable layout: the record is kept beside the program's files.
     explicit FakeRuntime(std::filesystem::path programFolder);
@@ -59,7 +60,7 @@ public:
     std::size_t unansweredInputs() const { return inputs_.size(); }
     std::size_t unansweredMessages() const { return messages_.size(); }
 
-    // host::Runtime
+    // host::Forms
     void show(const host::FormDescription& form, host::FormEvents& events) override;
     void close() override;
     std::string text(host::ElementId element) const override;
@@ -80,7 +81,9 @@ public:
     host::MessageAnswer messageBox(std::string_view text, host::MessageStyle style,
                                    std::string_view title) override;
     std::string inputBox(std::string_view prompt) override;
-    std::filesystem::path programFolder() const override;
+
+    // host::Services
+    std::filesystem::path filesFolder() const override;
     std::filesystem::path recordFolder() const override;
     [[noreturn]] void end() override;
     double random() override;
@@ -96,12 +99,6 @@ private:
         int left = 0;
         int top = 0;
     };
-    // The timer's rules are host::TimerRhythm's; the fake only keeps the
-    // virtual time its clock is next due.
-    struct Timer {
-        host::TimerRhythm rhythm;
-        std::optional<std::int64_t> dueMs;  // set while the clock runs
-    };
     struct LogLine {
         std::optional<int> element;  // the element it tells of, if any
         std::string text;
@@ -112,10 +109,12 @@ private:
     void checkAlive(std::string_view call) const;
     Element& element(host::ElementId id);
     const Element& element(host::ElementId id) const;
-    Timer& timer(host::TimerId id);
-    const Timer& timer(host::TimerId id) const;
+    // The timers keep every runtime's rules (host/form_timer.h), on the
+    // virtual clock.
+    host::FormTimer& timer(host::TimerId id);
+    const host::FormTimer& timer(host::TimerId id) const;
     std::string_view timerName(host::TimerId id) const;
-    void follow(Timer& timer, host::TimerRhythm::Clock order);
+    host::TimePoint clockAt(std::int64_t milliseconds) const;
     void note(std::string line);
     void logChange(host::ElementId id, std::string_view change);
 
@@ -126,7 +125,7 @@ private:
     bool open_ = false;
     bool ended_ = false;
     std::vector<Element> elements_;
-    std::vector<Timer> timers_;
+    host::FormTimers timers_;
     std::int64_t nowMs_ = 0;
     std::deque<std::string> inputs_;
     std::deque<host::MessageAnswer> messages_;

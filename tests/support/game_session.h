@@ -47,7 +47,7 @@ struct GameSession {
 
     TempFolder folder;
     FakeRuntime runtime{folder.path()};
-    game::Form1 form{runtime};
+    game::Form1 form{runtime, runtime};
 };
 
 }  // namespace wubrik::testing

@@ -1,8 +1,9 @@
-// The Win32 runtime on its own, under Wine: the window built from the game's
-// description, key preview, and the rule that no handler runs inside another
-// while a box is open, with a recording form instead of the game.
-
-#include "host/win/win_runtime.h"
+// The Win32 runtime on its own, under Wine: the form session on the Win32
+// backend, with a recording form instead of the game. The session's rules are
+// tested in tests/host; here, that Windows carries them out: the window built
+// from the game's description, key preview, the boxes' own modal loops with
+// the waitable timer's wake-ups held off meanwhile, the keys kept from a box
+// a tick brings up, and a window destroyed only once its own handler is done.
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,12 @@
 #include <vector>
 
 #include "game/form1_description.h"
+#include "host/form_session.h"
 #include "host/sound_player.h"
 #include "host/stray_key_guard.h"
+#include "host/system_services.h"
+#include "host/win/win_backend.h"
+#include "host/win/win_services.h"
 
 namespace wubrik::host::win {
 namespace {
@@ -134,11 +139,11 @@ class WinRuntimeTest : public ::testing::Test {
 protected:
     void pumpFor(std::chrono::milliseconds span) {
         const auto until = Clock::now() + span;
-        while (Clock::now() < until) runtime_.processEvents(5);
+        while (Clock::now() < until) backend_.processEvents(5);
     }
     void pumpUntil(const std::function<bool()>& done) {
         const auto until = Clock::now() + std::chrono::seconds(5);
-        while (!done() && Clock::now() < until) runtime_.processEvents(5);
+        while (!done() && Clock::now() < until) backend_.processEvents(5);
         ASSERT_TRUE(done()) << "timed out";
     }
     HWND form() const { return FindWindowW(L"FormWindow", nullptr); }
@@ -147,7 +152,9 @@ protected:
     }
 
     SilentSound sound_;
-    WinRuntime runtime_{GetModuleHandleW(nullptr), sound_};
+    host::SystemServices services_{serviceParts(sound_)};
+    WinBackend backend_{GetModuleHandleW(nullptr)};
+    host::FormSession runtime_{backend_, services_};
     Recorder events_;
 };
 
@@ -255,7 +262,8 @@ TEST_F(WinRuntimeTest, KeepsKeysFromABoxATickBringsUpForAMoment) {
     using std::chrono::milliseconds;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WinRuntime runtime(GetModuleHandleW(nullptr), sound_);
+        WinBackend backend(GetModuleHandleW(nullptr));
+        host::FormSession runtime(backend, services_);
         Recorder events;
         bool asked = false;
         milliseconds took{};
@@ -284,7 +292,7 @@ TEST_F(WinRuntimeTest, KeepsKeysFromABoxATickBringsUpForAMoment) {
         }
         const auto until = Clock::now() + std::chrono::seconds(5);
         while (!(asked && took > milliseconds::zero()) && Clock::now() < until) {
-            runtime.processEvents(5);
+            backend.processEvents(5);
         }
         ASSERT_TRUE(asked) << "no box was asked for";
         EXPECT_EQ(answer, host::MessageAnswer::Yes);
@@ -319,23 +327,6 @@ TEST_F(WinRuntimeTest, YesNoBoxTakesEnterAsYesAndEscAsNo) {
         EXPECT_EQ(runtime_.messageBox("question", host::MessageStyle::YesNo, "title"), c.answer);
         pumpFor(std::chrono::milliseconds(1600));  // past the click
     }
-}
-
-// A menu choice made while a box is open waits for it to close.
-TEST_F(WinRuntimeTest, HoldsAMenuChoiceUntilTheBoxCloses) {
-    runtime_.show(game::kForm1, events_);
-    events_.onKey = [&](std::uint16_t) {
-        // The popup menu's choice arrives as a posted click, like this one.
-        PostMessageW(FindWindowExW(HWND_MESSAGE, nullptr, L"FormPostbox", nullptr), WM_APP + 1,
-                     static_cast<WPARAM>(mnuQuit.index), 0);
-        answerBoxLater(IDYES, 200);
-        runtime_.messageBox("question", host::MessageStyle::YesNo, "title");
-        events_.log.push_back("box closed");
-    };
-    PostMessageW(control(Text5), WM_CHAR, L'x', 1);
-    pumpUntil([&] { return events_.log.size() >= 4; });
-    EXPECT_EQ(events_.log, (std::vector<std::string>{"load", "key 120", "box closed",
-                                                     "menu " + std::to_string(mnuQuit.index)}));
 }
 
 // The end of a timed game closes and reopens the window from a handler of the

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace wubrik::host::win {
+namespace wubrik::host {
 
 // Broken UTF-8 sequences become U+FFFD rather than being dropped.
 std::wstring toUtf16(std::string_view utf8);
@@ -12,4 +12,4 @@ std::wstring toUtf16(std::string_view utf8);
 // of the game's makes.
 std::string toUtf8(std::wstring_view utf16);
 
-}  // namespace wubrik::host::win
+}  // namespace wubrik::host

@@ -1,10 +1,10 @@
-#include "host/win/wide_text.h"
+#include "host/wide_text/wide_text.h"
 
 #include <windows.h>
 
 #include <climits>
 
-namespace wubrik::host::win {
+namespace wubrik::host {
 
 std::optional<std::string> narrowText(std::wstring_view wide, unsigned int codePage) {
     if (wide.empty()) return std::string();
@@ -28,4 +28,4 @@ std::optional<std::string> narrowText(std::wstring_view wide, unsigned int codeP
     return narrow;
 }
 
-}  // namespace wubrik::host::win
+}  // namespace wubrik::host

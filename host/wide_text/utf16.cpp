@@ -1,12 +1,12 @@
-#include "host/win/utf16.h"
+#include "host/wide_text/utf16.h"
 
 #include <windows.h>
 
 #include <climits>
 
-#include "host/win/wide_text.h"
+#include "host/wide_text/wide_text.h"
 
-namespace wubrik::host::win {
+namespace wubrik::host {
 
 std::wstring toUtf16(std::string_view utf8) {
     if (utf8.empty() || utf8.size() > static_cast<std::size_t>(INT_MAX)) return {};
@@ -22,4 +22,4 @@ std::string toUtf8(std::wstring_view utf16) {
     return narrowText(utf16, CP_UTF8).value_or(std::string());
 }
 
-}  // namespace wubrik::host::win
+}  // namespace wubrik::host

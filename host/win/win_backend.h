@@ -1,0 +1,80 @@
+#pragma once
+// The form session's backend on plain Win32: each form a FormWindow, the boxes
+// and the menu Windows' own modal loops, and an event loop of its own that
+// gives each typed character to the session before the focused box (key
+// preview), moves the focus with Tab in the form's order, runs the tasks
+// posted to it and wakes the session on a high-resolution waitable timer.
+
+#include <windows.h>
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+#include "host/form_backend.h"
+#include "host/win/handles.h"
+#include "host/win/tick_waker.h"
+
+namespace wubrik::host::win {
+
+class FormWindow;
+
+class WinBackend final : public host::FormBackend {
+public:
+    // instance: the program's module, which holds its pictures and icon.
+    explicit WinBackend(HINSTANCE instance);
+    ~WinBackend() override;
+    WinBackend(const WinBackend&) = delete;
+    WinBackend& operator=(const WinBackend&) = delete;
+
+    // The event loop. The program leaves it only through its own end.
+    [[noreturn]] void run();
+    // One turn of it: handles every message and wake-up that is waiting, then
+    // waits up to waitMs (INFINITE: as long as it takes) for the next.
+    void processEvents(DWORD waitMs);
+
+    // Whether wake-ups come from a high-resolution waitable timer, for reports.
+    bool highResolutionTimer() const { return waker_.highResolution(); }
+
+    void attach(host::BackendInput& input) override;
+    std::unique_ptr<host::WindowBackend> buildWindow(const host::FormDescription& form) override;
+    std::optional<host::MenuId> choosePopupEntry(const host::FormDescription& form,
+                                                 host::MenuId menu,
+                                                 host::WindowBackend* owner) override;
+    host::MessageAnswer showMessage(const host::MessageRequest& request,
+                                    host::WindowBackend* owner) override;
+    std::optional<std::string> askForText(std::string_view prompt, std::string_view title,
+                                          host::WindowBackend* owner) override;
+    void post(std::function<void()> task) override;
+    host::TimePoint now() const override;
+    void wakeAt(std::optional<host::TimePoint> moment) override;
+
+private:
+    class ComScope {
+    public:
+        ComScope();
+        ~ComScope();
+        ComScope(const ComScope&) = delete;
+        ComScope& operator=(const ComScope&) = delete;
+
+    private:
+        bool initialized_;
+    };
+
+    // Key preview and Tab, before a message is dispatched; true when handled.
+    bool preview(const MSG& message);
+    void wakeIfDue();
+    void runPostedTask();
+    static LRESULT CALLBACK postboxProcedure(HWND window, UINT message, WPARAM wParam,
+                                             LPARAM lParam);
+
+    HINSTANCE instance_;
+    ComScope com_;
+    host::BackendInput* input_ = nullptr;
+    TickWaker waker_;
+    std::optional<host::TimePoint> wakeAt_;
+    std::deque<std::function<void()>> posted_;
+    WindowHandle postbox_;  // one message per posted task
+};
+
+}  // namespace wubrik::host::win
