@@ -3,6 +3,14 @@
 #include <algorithm>
 
 namespace wubrik::host {
+namespace {
+
+bool canTakeFocus(const WindowBackend& window, ElementId id) {
+    const ElementBackend& element = window.element(id);
+    return element.visible() && element.enabled();
+}
+
+}  // namespace
 
 std::vector<ElementId> tabOrder(std::span<const ElementDescription> elements) {
     std::vector<ElementId> order;
@@ -19,25 +27,25 @@ std::vector<ElementId> tabOrder(std::span<const ElementDescription> elements) {
 }
 
 std::optional<ElementId> firstInTabOrder(std::span<const ElementDescription> elements,
-                                         const CanTakeFocus& canTakeFocus) {
+                                         const WindowBackend& window) {
     for (const ElementId id : tabOrder(elements)) {
-        if (canTakeFocus(id)) return id;
+        if (canTakeFocus(window, id)) return id;
     }
     return std::nullopt;
 }
 
 std::optional<ElementId> nextInTabOrder(std::span<const ElementDescription> elements,
-                                        std::optional<ElementId> from, bool backwards,
-                                        const CanTakeFocus& canTakeFocus) {
+                                        const WindowBackend& window, std::optional<ElementId> from,
+                                        bool backwards) {
     std::vector<ElementId> order = tabOrder(elements);
     const auto at = from ? std::ranges::find(order, *from) : order.end();
     // From outside the order, either way round starts at its beginning.
-    if (at == order.end()) return firstInTabOrder(elements, canTakeFocus);
+    if (at == order.end()) return firstInTabOrder(elements, window);
     if (backwards) std::ranges::reverse(order);
     const auto start = static_cast<std::size_t>(std::ranges::find(order, *from) - order.begin());
     for (std::size_t step = 1; step <= order.size(); ++step) {
         const ElementId candidate = order[(start + step) % order.size()];
-        if (canTakeFocus(candidate)) return candidate;
+        if (canTakeFocus(window, candidate)) return candidate;
     }
     return std::nullopt;
 }

@@ -136,9 +136,7 @@ void FormWindow::arrangeTabOrder() {
 }
 
 void FormWindow::focusFirst() {
-    const auto first = host::firstInTabOrder(form_.elements, [this](host::ElementId id) {
-        return formElement(id).visible() && formElement(id).enabled();
-    });
+    const auto first = host::firstInTabOrder(form_.elements, *this);
     if (first) formElement(*first).widget().setFocus(Qt::ActiveWindowFocusReason);
 }
 

@@ -172,13 +172,8 @@ void FormWindow::takeBackFocus() {
     onSetFocus(handle(), nullptr);
 }
 
-bool FormWindow::canTakeFocus(host::ElementId id) const {
-    return formElement(id).visible() && formElement(id).enabled();
-}
-
 void FormWindow::focusFirst() {
-    const auto first = host::firstInTabOrder(
-        form_.elements, [this](host::ElementId id) { return canTakeFocus(id); });
+    const auto first = host::firstInTabOrder(form_.elements, *this);
     if (first) SetFocus(formElement(*first).handle());
 }
 
@@ -188,8 +183,7 @@ void FormWindow::moveFocus(bool backwards) {
     for (std::size_t i = 0; i < elements_.size(); ++i) {
         if (elements_[i].handle() == focus) focused = host::ElementId{static_cast<int>(i)};
     }
-    const auto next = host::nextInTabOrder(form_.elements, focused, backwards,
-                                           [this](host::ElementId id) { return canTakeFocus(id); });
+    const auto next = host::nextInTabOrder(form_.elements, *this, focused, backwards);
     if (next) SetFocus(formElement(*next).handle());
 }
 

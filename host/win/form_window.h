@@ -70,7 +70,6 @@ private:
     FormElement* elementOf(HWND control);
     FormElement& formElement(host::ElementId id) { return elements_.at(id.index); }
     const FormElement& formElement(host::ElementId id) const { return elements_.at(id.index); }
-    bool canTakeFocus(host::ElementId id) const;
     void focusFirst();
     void paintSurface(HDC dc, const RECT& area);
     RECT monitorArea() const;
