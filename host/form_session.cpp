@@ -197,7 +197,6 @@ void FormSession::surfacePressed(int button) {
 void FormSession::clockReached() {
     // The wake-up asked for is spent, even if it came a little early.
     wakeAsked_.reset();
-    if (modalDepth_ > 0) return;
     fireDueTicks();
     followClock();
 }

@@ -40,13 +40,10 @@ bool FormTimer::take(TimePoint now) {
     const TimePoint tick = *due_;
     // A new period counts from this tick, as does the old one kept.
     (void)rhythm_.tick();
+    // A clock that is due always has a period: the rhythm stops it otherwise.
     const auto period = periodOf(rhythm_.clockPeriod());
-    if (period <= period.zero()) {
-        due_.reset();
-        return true;
-    }
-    due_ = tick + period;
-    if (*due_ <= now) *due_ += ((now - *due_) / period + 1) * period;
+    const auto missed = (now - tick) / period;
+    due_ = tick + (missed + 1) * period;
     return true;
 }
 

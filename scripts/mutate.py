@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""Mutation testing of the game and the record file: does a test notice?
+"""Mutation testing of the game, the record file and the form session with its
+plain services: does a test notice?
 
-Each mutant is one small fault in one source file of game/ or record/:
+Each mutant is one small fault in one source file of game/, record/ or host/
+(the toolkit-free part a build without Qt compiles):
   - a statement removed,
   - a comparison turned (negated, or its boundary moved by one),
   - an integer constant off by one,
   - a branch taken always or never (an if's condition made true or false,
     && and || swapped).
 For each, the fast tests (the game on the fake runtime, the record file, the
-robustness tests) are rebuilt and run; a mutant that no test fails on is a
+robustness tests, the session and host's services) are rebuilt and run; a mutant that no test fails on is a
 survivor, and the report lists every survivor with its place and change.
 
 It reports, it decides nothing: the exit status is 0 whatever survives, and
@@ -42,9 +44,10 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 WORK = ROOT / "build-mutate"
-FOLDERS = ("game/", "record/")
-TARGETS = ("game_tests", "record_tests", "robustness_tests")
+FOLDERS = ("game/", "record/", "host/")
+TARGETS = ("game_tests", "record_tests", "robustness_tests", "host_tests")
 TEST_PROGRAMS = {
+    "host_tests": "tests/host/host_tests",
     "game_tests": "tests/game/game_tests",
     "record_tests": "tests/record/record_tests",
     "robustness_tests": "tests/robustness/robustness_tests",
@@ -53,6 +56,7 @@ TEST_PROGRAMS = {
 TESTS_FOR = {
     "game/": ("game_tests", "robustness_tests"),
     "record/": ("record_tests", "game_tests", "robustness_tests"),
+    "host/": ("host_tests", "game_tests", "robustness_tests"),
 }
 
 
@@ -423,7 +427,7 @@ class Worker:
             return "not built"
         if self.objects[mutant.file].read_bytes() == self.original_objects[mutant.file]:
             return "same code"
-        folder = "game/" if mutant.file.startswith("game/") else "record/"
+        folder = next(f for f in FOLDERS if mutant.file.startswith(f))
         for target in TESTS_FOR[folder]:
             program = self.build / TEST_PROGRAMS[target]
             status, _ = run([str(program), "--gtest_brief=1"], cwd=self.build,
@@ -451,7 +455,7 @@ def baseline(worker: Worker) -> dict[str, float]:
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("files", nargs="*",
-                        help="only these sources (default: every .cpp of game/ and record/ "
+                        help="only these sources (default: every .cpp of game/, record/ and host/ "
                              "that this build compiles)")
     parser.add_argument("-j", "--workers", type=int, default=4,
                         help="mutants tried at once, each in its own copy (default 4)")

@@ -167,7 +167,8 @@ TEST_F(FormSessionTest, NothingReachesTheFormWhileABoxOrTheMenuWaits) {
     }
 }
 
-// Only a box that a tick brings up finds the player typing for the game.
+// Only a box that a tick brings up finds the player typing for the game; the
+// tick's handler over, boxes take keys at once again.
 TEST_F(FormSessionTest, GuardsAgainstStrayKeysOnlyTheBoxesATickBringsUp) {
     auto ask = [this] {
         backend.answerNextMessage(MessageAnswer::Ok);
@@ -181,16 +182,20 @@ TEST_F(FormSessionTest, GuardsAgainstStrayKeysOnlyTheBoxesATickBringsUp) {
     };
     form.onMenu = [&](MenuId) { ask(); };
     session.show(kForm, form);
+    backend.advance(100);
     backend.type('k');
     backend.answerNextMenu(kOne);
     session.popupMenu(kTop);
     backend.runPosted();
-    backend.advance(100);
     EXPECT_EQ(backend.takeLog(), (Log{"build Form",
                                       "load",
                                       "message q",
                                       "message answered",
                                       "open Form",
+                                      "tick Fast at 100",
+                                      "message q (guarded) over the window",
+                                      "message answered",
+                                      "focus back to Form",
                                       "key k",
                                       "message q over the window",
                                       "message answered",
@@ -201,11 +206,85 @@ TEST_F(FormSessionTest, GuardsAgainstStrayKeysOnlyTheBoxesATickBringsUp) {
                                       "click mnuOne",
                                       "message q over the window",
                                       "message answered",
-                                      "focus back to Form",
-                                      "tick Fast at 100",
-                                      "message q (guarded) over the window",
-                                      "message answered",
                                       "focus back to Form"}));
+}
+
+// With no box waiting, each event reaches the form as it comes.
+TEST_F(FormSessionTest, TheFormHearsKeysPressesAndTicksAsTheyCome) {
+    open();
+    backend.type('k');
+    backend.press(host::kRightButton);
+    backend.advance(100);
+    EXPECT_EQ(backend.takeLog(), (Log{"key k", "mouse 2", "tick Fast at 100"}));
+}
+
+// What the game changes reaches the open window; with no window open the
+// changes do nothing and reads give nothing, rather than touching a window
+// that is gone.
+TEST_F(FormSessionTest, ElementsAndTimersAreTheOpenWindowsOnly) {
+    struct Case {
+        const char* what;
+        std::function<void(host::Forms&)> change;
+        std::function<std::string(const host::Forms&)> read;
+        std::string changed;
+        std::string closed;
+    };
+    const Case cases[] = {
+        {"text", [](host::Forms& f) { f.setText(kLabel, "b"); },
+         [](const host::Forms& f) { return f.text(kLabel); }, "b", ""},
+        {"visible", [](host::Forms& f) { f.setVisible(kLabel, false); },
+         [](const host::Forms& f) { return std::to_string(f.visible(kLabel)); }, "0", "0"},
+        {"enabled", [](host::Forms& f) { f.setEnabled(kLabel, false); },
+         [](const host::Forms& f) { return std::to_string(f.enabled(kLabel)); }, "0", "0"},
+        {"left", [](host::Forms& f) { f.setLeft(kLabel, 150); },
+         [](const host::Forms& f) { return std::to_string(f.left(kLabel)); }, "150", "0"},
+        {"top", [](host::Forms& f) { f.setTop(kLabel, 160); },
+         [](const host::Forms& f) { return std::to_string(f.top(kLabel)); }, "160", "0"},
+        {"timer on", [](host::Forms& f) { f.setTimerEnabled(TimerId{1}, true); },
+         [](const host::Forms& f) { return std::to_string(f.timerEnabled(TimerId{1})); }, "1", "0"},
+        {"timer period", [](host::Forms& f) { f.setTimerInterval(kFast, 40); },
+         [](const host::Forms& f) { return std::to_string(f.timerInterval(kFast)); }, "40", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeBackend fresh;
+        ScriptedForm watched(fresh);
+        host::FormSession s(fresh, services);
+        s.show(kForm, watched);
+        c.change(s);
+        EXPECT_EQ(c.read(s), c.changed);
+        s.close();
+        c.change(s);
+        EXPECT_EQ(c.read(s), c.closed);
+    }
+    open();
+    session.setTimerEnabled(TimerId{7}, true);
+    EXPECT_FALSE(session.timerEnabled(TimerId{7})) << "a timer the form does not have";
+}
+
+// Opening the form again closes the window open first; a load() that closes
+// its own window leaves nothing to show; a close with nothing open does
+// nothing; and a window closed outside any handler goes with the next turn of
+// the event loop.
+TEST_F(FormSessionTest, ShowsAndClosesWindowsOneAtATime) {
+    open();
+    session.show(kForm, form);
+    backend.runPosted();
+    EXPECT_EQ(backend.takeLog(),
+              (Log{"shut Form", "build Form", "load", "open Form", "destroy Form"}));
+    form.onLoad = [&] { session.close(); };
+    session.show(kForm, form);
+    session.close();
+    backend.runPosted();
+    EXPECT_EQ(backend.takeLog(), (Log{"shut Form", "build Form", "load", "shut Form",
+                                      "destroy Form", "destroy Form"}));
+    EXPECT_EQ(backend.windowsAlive(), 0u);
+}
+
+// Before any form is shown there is no menu to show.
+TEST_F(FormSessionTest, NoMenuBeforeAnyForm) {
+    session.popupMenu(kTop);
+    EXPECT_EQ(backend.takeLog(), Log{});
 }
 
 // The entry chosen comes after the handler that opened the menu, and after
@@ -290,9 +369,11 @@ TEST_F(FormSessionTest, AsksTheClockForTheNextTickOnly) {
     EXPECT_EQ(backend.wakeMs(), std::nullopt);
     session.setTimerEnabled(TimerId{1}, true);
     EXPECT_EQ(backend.wakeMs(), 1000);
-    session.setTimerInterval(kFast, 50);
     session.setTimerEnabled(kFast, true);
-    EXPECT_EQ(backend.wakeMs(), 50);
+    session.setTimerInterval(kFast, 0);
+    EXPECT_EQ(backend.wakeMs(), 1000) << "on with no period gives no ticks";
+    session.setTimerInterval(kFast, 50);
+    EXPECT_EQ(backend.wakeMs(), 50) << "a period sets it going";
     session.close();
     EXPECT_EQ(backend.wakeMs(), std::nullopt);
 }

@@ -59,6 +59,8 @@ TEST(FormTimer, KeepsItsTicksOnTheGridItStartedOn) {
             {{Period, 50, 300, true, 100}, {Take, 100, 0, true, 400}}},
         {"off and on again starts a fresh interval",               100,
             {{Off, 120, 0, true, std::nullopt}, {On, 170, 0, true, 270}}},
+        {"the shortest period ticks too",                          1,
+            {{Take, 1, 0, true, 2}}},
         {"a period of 0 leaves it on and silent",                  100,
             {{Period, 20, 0, true, std::nullopt}, {Take, 500, 0, false, std::nullopt}}},
     };
@@ -101,6 +103,7 @@ TEST(FormTimers, GiveTheEarliestTickFirstAndTheDescriptionsOrderOnATie) {
     EXPECT_EQ(form.firstDue(at(350)), std::nullopt) << "what fell due meanwhile is gone";
     EXPECT_EQ(msOf(form.nextDue()), 400);
     EXPECT_EQ(form.find(TimerId{3}), nullptr);
+    EXPECT_EQ(form.find(TimerId{-1}), nullptr);
 }
 
 }  // namespace

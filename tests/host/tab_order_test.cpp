@@ -72,6 +72,7 @@ TEST(TabOrder, GoesOnlyToAnElementThatIsVisibleAndEnabled) {
         {"backwards round the end", {}, {}, kFirst, true, kFirst, kThirdB},
         {"backwards past a hidden one", {kSecond.index}, {}, kThirdA, true, kFirst, kFirst},
         {"from nowhere", {}, {}, std::nullopt, true, kFirst, kFirst},
+        {"round to itself, the only one able", {0, 3}, {4}, kFirst, false, kFirst, kFirst},
         {"none able", {0, 2}, {3, 4}, kFirst, false, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
