@@ -51,6 +51,8 @@ TEST_F(SystemServicesTest, EachCallGoesToItsPart) {
     EXPECT_THROW(services.end(), Ended);
 }
 
+// Where the platform can run a test in a process of its own.
+#if GTEST_HAS_DEATH_TEST
 TEST(SystemServicesDeathTest, AnEndThatComesBackStopsTheProgramAnyway) {
     RecordingSound sound;
     SystemServices services({.sound = sound,
@@ -59,6 +61,7 @@ TEST(SystemServicesDeathTest, AnEndThatComesBackStopsTheProgramAnyway) {
                              .end = [] {}});
     EXPECT_DEATH(services.end(), "");
 }
+#endif
 
 }  // namespace
 }  // namespace wubrik::host
