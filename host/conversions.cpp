@@ -1,9 +1,12 @@
 #include "host/conversions.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace wubrik::host {
 namespace {
@@ -70,6 +73,27 @@ bool isTiny(std::string_view text) {
     return lead + (negativeExponent ? -exponent : exponent) < 0;
 }
 
+// Reads a double as std::from_chars does: its result names the first byte
+// not read, and a value too large or too small for a double is out of range.
+std::from_chars_result readDouble(std::string_view text, double& value) {
+#if defined(__cpp_lib_to_chars)
+    return std::from_chars(text.data(), text.data() + text.size(), value);
+#else
+    // Emscripten's libc++ reads no floating point with from_chars; strtod
+    // does, in the C locale the browser's program never leaves.
+    const std::string terminated(text);
+    char* end = nullptr;
+    errno = 0;
+    const double read = std::strtod(terminated.c_str(), &end);
+    const char* stop = text.data() + (end - terminated.c_str());
+    if (errno == ERANGE && (std::isinf(read) || read == 0)) {
+        return {stop, std::errc::result_out_of_range};
+    }
+    value = read;
+    return {stop, std::errc{}};
+#endif
+}
+
 }  // namespace
 
 std::string numberToText(std::int64_t value) {
@@ -85,7 +109,7 @@ std::optional<double> textToNumber(std::string_view text) {
     }
     if (!isUnsignedDecimal(text)) return std::nullopt;
     double value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [end, error] = readDouble(text, value);
     // Underflow to zero is a number; overflow past the largest double is not.
     if (error == std::errc::result_out_of_range) {
         if (!isTiny(text)) return std::nullopt;

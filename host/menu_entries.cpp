@@ -7,8 +7,8 @@ namespace {
 
 bool hasEntries(std::span<const MenuEntryDescription> menu, std::string_view name) {
     // Top-level entries name no parent: an unnamed entry holds none of them.
-    return !name.empty() &&
-           std::ranges::any_of(menu, [name](const auto& entry) { return entry.parent == name; });
+    return !name.empty() && std::any_of(menu.begin(), menu.end(),
+                                        [name](const auto& entry) { return entry.parent == name; });
 }
 
 }  // namespace

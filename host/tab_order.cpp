@@ -20,9 +20,11 @@ std::vector<ElementId> tabOrder(std::span<const ElementDescription> elements) {
             order.push_back(ElementId{static_cast<int>(i)});
         }
     }
-    std::ranges::stable_sort(order, {}, [&](ElementId id) {
+    const auto tabIndex = [&](ElementId id) {
         return elements[static_cast<std::size_t>(id.index)].tabIndex;
-    });
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](ElementId a, ElementId b) { return tabIndex(a) < tabIndex(b); });
     return order;
 }
 
@@ -38,11 +40,12 @@ std::optional<ElementId> nextInTabOrder(std::span<const ElementDescription> elem
                                         const WindowBackend& window, std::optional<ElementId> from,
                                         bool backwards) {
     std::vector<ElementId> order = tabOrder(elements);
-    const auto at = from ? std::ranges::find(order, *from) : order.end();
+    const auto at = from ? std::find(order.begin(), order.end(), *from) : order.end();
     // From outside the order, either way round starts at its beginning.
     if (at == order.end()) return firstInTabOrder(elements, window);
-    if (backwards) std::ranges::reverse(order);
-    const auto start = static_cast<std::size_t>(std::ranges::find(order, *from) - order.begin());
+    if (backwards) std::reverse(order.begin(), order.end());
+    const auto start =
+        static_cast<std::size_t>(std::find(order.begin(), order.end(), *from) - order.begin());
     for (std::size_t step = 1; step <= order.size(); ++step) {
         const ElementId candidate = order[(start + step) % order.size()];
         if (canTakeFocus(window, candidate)) return candidate;

@@ -14,7 +14,8 @@ namespace wubrik::record::detail {
 namespace {
 
 bool isAscii(std::string_view text) {
-    return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);

@@ -60,7 +60,7 @@ std::string_view trimBlanks(std::string_view text) {
 }
 
 std::string_view takeDigits(std::string_view& text) {
-    const auto end = std::ranges::find_if_not(text, isDigit);
+    const auto end = std::find_if_not(text.begin(), text.end(), isDigit);
     const auto count = static_cast<std::size_t>(end - text.begin());
     const std::string_view digits = text.substr(0, count);
     text.remove_prefix(count);
@@ -137,8 +137,9 @@ std::string formatRecordLine(std::int16_t score, std::string_view playerUtf8) {
     // The name is written unescaped, so a line break in it would end the record
     // early; a space keeps the name readable and the record one line.
     std::string oneLineName(playerUtf8);
-    std::ranges::replace_if(
-        oneLineName, [](char c) { return kLineEndChars.find(c) != std::string_view::npos; }, ' ');
+    std::replace_if(
+        oneLineName.begin(), oneLineName.end(),
+        [](char c) { return kLineEndChars.find(c) != std::string_view::npos; }, ' ');
     std::string line = std::to_string(score);
     line += kSeparator;
     line += kQuote;

@@ -87,7 +87,8 @@ void FakeBackend::answerNextMenu(std::optional<host::MenuId> answer, BoxAnswer w
 }
 
 bool FakeBackend::windowOpen() const {
-    return std::ranges::any_of(windows_, [](const Window* w) { return w->isOpen(); });
+    return std::any_of(windows_.begin(), windows_.end(),
+                       [](const Window* w) { return w->isOpen(); });
 }
 
 void FakeBackend::type(std::uint16_t code) {

@@ -50,6 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Utf8ToCp936,
     ::testing::Values(Conversion{"Empty", "", ""}, Conversion{"Ascii", "Ann", "Ann"},
                       Conversion{"Chinese", kZhangSanUtf8, kZhangSanCp936},
+                      // Code page 936's one single byte above ASCII.
+                      Conversion{"EuroSign", "\xE2\x82\xAC", "\x80"},
                       Conversion{"NulKept", "a\0b"s, "a\0b"s},
                       Conversion{"EmojiBecomesQuestionMark", "a" + kGrinningFace + "b", "a?b"},
                       Conversion{"EmojiBesideChinese", kGrinningFace + kZhangSanUtf8,

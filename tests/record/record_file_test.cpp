@@ -72,7 +72,8 @@ TEST_F(RecordFile, GivesNothingWithoutARecord) {
     EXPECT_EQ(readRecord(record_), std::nullopt) << "folder";
 }
 
-#ifndef _WIN32
+// The browser's file system has no named pipes.
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 // A named pipe nobody writes to would block the read, and the start-up with
 // it, for ever: only a regular file is read.
 TEST_F(RecordFile, NamedPipeIsPassedOverWithoutWaiting) {
@@ -143,7 +144,8 @@ TEST_F(RecordFile, FailedWriteKeepsTheOldRecord) {
     EXPECT_TRUE(fs::is_directory(temporary_));
 }
 
-#ifndef _WIN32
+// Emscripten's C library says its reasons in English only.
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 // The reason is in the player's language where the C library has it: under a
 // Chinese locale, glibc's own words for a folder in the way.
 TEST_F(RecordFile, FailureReasonIsInThePlayersLanguage) {

@@ -66,9 +66,10 @@ std::vector<std::string> FakeRuntime::logWithout(
     std::initializer_list<host::ElementId> elements) const {
     std::vector<std::string> lines;
     for (const LogLine& line : log_) {
-        const bool left = line.element && std::ranges::any_of(elements, [&](host::ElementId id) {
-                              return id.index == *line.element;
-                          });
+        const bool left =
+            line.element && std::any_of(elements.begin(), elements.end(), [&](host::ElementId id) {
+                return id.index == *line.element;
+            });
         if (!left) lines.push_back(line.text);
     }
     return lines;
