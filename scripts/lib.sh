@@ -38,6 +38,13 @@ WUBRIK_PACKAGE_TEST_PACKAGES=(
     xvfb xdotool x11-utils imagemagick dbus at-spi2-core python3-pyatspi
 )
 
+# What the browser's program needs to build (Debian's Emscripten, which
+# brings its clang and node), and what its tests play it in: Debian's
+# Chromium, driven through chromedriver from Debian's Python and Selenium;
+# googletest's sources for its plain layers' tests under node.
+WUBRIK_WEB_PACKAGES=(emscripten cmake ninja-build python3)
+WUBRIK_WEB_TEST_PACKAGES=(googletest chromium chromium-driver python3-selenium)
+
 # Installs the packages that are not installed yet: with apt-get when run as
 # root, else it prints the one line to run and stops.
 wubrik_install() {
@@ -158,4 +165,13 @@ wubrik_build() {
     shift
     cmake -S "$WUBRIK_ROOT" -B "$folder" -G Ninja "$@" >/dev/null
     cmake --build "$folder"
+}
+
+# Builds the browser's folder, build-web/wubrik/ (or the folder given), with
+# Emscripten.
+wubrik_build_web() {
+    local folder=${1:-$WUBRIK_ROOT/build-web}
+    shift || true
+    emcmake cmake -S "$WUBRIK_ROOT" -B "$folder" -G Ninja "$@" >/dev/null
+    cmake --build "$folder" -j "${WUBRIK_JOBS:-$(nproc)}"
 }

@@ -9,14 +9,17 @@
 #    and its runtime's tests run under Wine, and wubrik.exe played end to end
 #    there in a Chinese Wine of its own;
 #  - package: the Debian package built, judged by lintian and the desktop's
-#    validators, installed with apt-get, played by an ordinary user, removed.
+#    validators, installed with apt-get, played by an ordinary user, removed;
+#  - web: the browser's folder built with Emscripten, its plain layers tested
+#    under node, and the page played in headless Chromium.
 # Every step runs even when one before it fails; the summary at the end counts
 # them all, and the exit status is non-zero if anything failed.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 wubrik_install "${WUBRIK_PLAY_PACKAGES[@]}" "${WUBRIK_TEST_PACKAGES[@]}" \
-    "${WUBRIK_PACKAGE_TEST_PACKAGES[@]}" || exit 1
+    "${WUBRIK_PACKAGE_TEST_PACKAGES[@]}" "${WUBRIK_WEB_PACKAGES[@]}" \
+    "${WUBRIK_WEB_TEST_PACKAGES[@]}" || exit 1
 # The boxes and the record's failure reasons are tested in Chinese too.
 wubrik_locale zh_CN.UTF-8 || exit 1
 
@@ -68,6 +71,7 @@ step native native
 step sanitizers bash "$WUBRIK_ROOT/scripts/test-sanitizers.sh"
 step windows bash "$WUBRIK_ROOT/scripts/test-windows.sh"
 step package bash "$WUBRIK_ROOT/scripts/test-package.sh"
+step web bash "$WUBRIK_ROOT/scripts/test-web.sh"
 
 echo
 echo "== summary"
