@@ -40,9 +40,15 @@ def first_visit(server):
         urls = page.js("return [location.href].concat(performance.getEntriesByType('resource')"
                        ".map(e => e.name))")
     folder = os.path.abspath(browser.BUILD)
+    # The service worker stores every file of the page at the first visit,
+    # through fetches the page's own timing does not list.
+    page_folder = os.path.join(folder, "wubrik")
+    paths = {url.split("/wubrik/", 1)[1].split("?")[0] or "index.html" for url in urls}
+    for root, _, names in os.walk(page_folder):
+        paths.update(os.path.relpath(os.path.join(root, name), page_folder) for name in names)
+    paths.discard("game.dat")
     sizes = {}
-    for url in urls:
-        path = url.split("/wubrik/", 1)[1].split("?")[0] or "index.html"
+    for path in sorted(paths):
         with open(os.path.join(folder, "wubrik", path), "rb") as file:
             data = file.read()
         sizes[path] = (len(data), len(gzip.compress(data, 9)))
