@@ -16,8 +16,6 @@ namespace {
 constexpr std::string_view kTitle = "打字";
 constexpr std::string_view kGoOnQuestion = "时间到,是否继续?";
 constexpr std::string_view kNotSaved = "最高分未能保存：";
-// Only when the player has no home folder at all to keep the record in.
-constexpr std::string_view kNoRecordFolder = "no folder to keep game.dat in";
 
 }  // namespace
 
@@ -51,16 +49,21 @@ void Form1::endTimedGame() {
 
 // Compares what the displays show, as the player sees them. A display that
 // holds no number (no hit yet, or typed over) decides nothing: the stored
-// record is never overwritten on a guess.
+// record is never overwritten on a guess. Nor is a better one saved since,
+// by another copy of the game: the save compares with the disk too, and then
+// writes nothing and tells nothing.
 void Form1::saveRecordIfBeaten() {
     const auto thisGame = host::textToNumber(forms_.text(Text4));
     const auto highScore = host::textToNumber(forms_.text(Text1));
     if (!thisGame || !highScore || !(std::floor(*highScore) < std::floor(*thisGame))) return;
     const std::filesystem::path file = recordFile();
-    const auto failure = file.empty() ? std::optional<std::string>(kNoRecordFolder)
-                                      : record::writeRecord(file, score, player);
+    // Only when the player has no home folder at all to keep the record in.
+    const auto failure =
+        file.empty() ? record::SaveFailure{record::SaveStep::kFindFolder, record::kRecordFileName}
+                     : record::saveRecordIfBetter(file, score, player);
     if (failure) {
-        forms_.messageBox(std::string(kNotSaved) + *failure, host::MessageStyle::Warning, kTitle);
+        forms_.messageBox(std::string(kNotSaved) + record::describe(*failure),
+                          host::MessageStyle::Warning, kTitle);
     }
 }
 

@@ -1,26 +1,34 @@
 #pragma once
 // Replacing a file's bytes so that a crash or a full disk leaves either the old
-// file or the new one, never a torn one.
+// file or the new one, never a torn one; and the folders it goes in.
 
 #include <filesystem>
 #include <optional>
-#include <string>
 #include <string_view>
+
+#include "record/save_failure.h"
+#include "record/save_hooks.h"
 
 namespace wubrik::record {
 
-// Writes bytes to a temporary file beside file, forces them to disk, then
-// renames it over file. Empty on success, else a short reason; on failure file
-// is untouched and the temporary file removed.
-std::optional<std::string> replaceFileContents(const std::filesystem::path& file,
-                                               std::string_view bytes);
+inline constexpr std::string_view kTemporarySuffix = ".tmp";
+
+// Writes bytes to a new temporary file beside file, forces them to disk, then
+// renames it over file. The temporary file is this save's own: made new and
+// exclusively, never through a link, under a name no other save uses at the
+// moment (file's name, a dot, hooks.temporaryName or the process id and a
+// random number, ".tmp"). Whatever already lies at a name it tries stays as it
+// is, and the next name is tried. On failure file is untouched and the
+// temporary file removed.
+std::optional<SaveFailure> replaceFileContents(const std::filesystem::path& file,
+                                               std::string_view bytes, const SaveHooks& hooks = {});
 
 // Makes folder and every folder missing above it; on POSIX systems each new
-// one is open to its owner only (0700). Empty on success, an existing folder
-// included, else a short reason.
-std::optional<std::string> makeFolders(const std::filesystem::path& folder);
+// one is open to its owner only (0700). Nothing on success, an existing folder
+// included.
+std::optional<SaveFailure> makeFolders(const std::filesystem::path& folder);
 
-// The fixed name beside file that replaceFileContents writes first.
-std::filesystem::path temporaryPathFor(const std::filesystem::path& file);
+// file's name, a dot, unique, ".tmp", in file's folder.
+std::filesystem::path temporaryPathFor(const std::filesystem::path& file, std::string_view unique);
 
 }  // namespace wubrik::record

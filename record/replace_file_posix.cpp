@@ -6,40 +6,19 @@
 
 #include <cerrno>
 
-#include "record/replace_file.h"
+#include "record/file_descriptor.h"
 #include "record/replace_file_platform.h"
 
 namespace wubrik::record::detail {
 namespace {
 
-std::error_code lastError() {
-    return std::error_code(errno, std::generic_category());
-}
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
-    ~FileDescriptor() { close(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    bool isOpen() const { return descriptor_ >= 0; }
-    int get() const { return descriptor_; }
-    // Closing can be where a deferred write error shows, so it is checked.
-    bool close() {
-        if (!isOpen()) return true;
-        const bool closed = ::close(descriptor_) == 0;
-        descriptor_ = -1;
-        return closed;
-    }
-
-private:
-    int descriptor_;
-};
-
 constexpr mode_t kNewFileMode = 0644;  // before the umask
 // Only its owner may look inside, as XDG asks of a user's data folders.
 constexpr mode_t kNewFolderMode = 0700;
+
+SaveFailure failed(SaveStep step, const std::filesystem::path& path) {
+    return {step, path, std::error_code(errno, std::generic_category())};
+}
 
 bool writeAll(int descriptor, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -53,46 +32,79 @@ bool writeAll(int descriptor, std::string_view bytes) {
     return true;
 }
 
-// Makes the rename itself survive a crash. Best effort: the new record is in
-// place already, and some file systems cannot sync a folder at all.
+// Makes a rename or a new folder survive a crash. Best effort: the change is
+// in place already, and some file systems cannot sync a folder at all.
 void syncFolderOf(const std::filesystem::path& file) {
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
     FileDescriptor handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (handle.isOpen()) ::fsync(handle.get());
 }
 
+// Removes the temporary file on every way out of writeNewFile but the good one;
+// made only once this save has made the file. Declared before the file's
+// descriptor, so that the descriptor closes first.
+class RemoveOnFailure {
+public:
+    explicit RemoveOnFailure(const std::filesystem::path& path) : path_(path) {}
+    ~RemoveOnFailure() {
+        if (armed_) removeFile(path_);
+    }
+    RemoveOnFailure(const RemoveOnFailure&) = delete;
+    RemoveOnFailure& operator=(const RemoveOnFailure&) = delete;
+
+    void disarm() { armed_ = false; }
+
+private:
+    const std::filesystem::path& path_;
+    bool armed_ = true;
+};
+
 }  // namespace
 
-std::optional<std::string> replaceFileContentsOrFail(const std::filesystem::path& file,
-                                                     std::string_view bytes) {
-    const std::filesystem::path temporary = temporaryPathFor(file);
-    RemoveOnFailure cleanup;
-    FileDescriptor out(
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode));
-    if (!out.isOpen()) return describe("cannot create", temporary, lastError());
-    cleanup.arm(temporary);
-    if (!writeAll(out.get(), bytes)) return describe("cannot write", temporary, lastError());
-    if (::fsync(out.get()) != 0) return describe("cannot flush", temporary, lastError());
-    if (!out.close()) return describe("cannot close", temporary, lastError());
-    if (::rename(temporary.c_str(), file.c_str()) != 0) {
-        return describe("cannot replace", file, lastError());
-    }
+NewFile writeNewFile(const std::filesystem::path& temporary, std::string_view bytes,
+                     const std::function<void()>& beforeWrite) {
+    // O_EXCL: a file, a folder, a named pipe or a link already at the name,
+    // dangling or not, makes the open fail rather than open it.
+    const int descriptor =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+               kNewFileMode);
+    if (descriptor < 0) return {errno == EEXIST, failed(SaveStep::kCreateTemporary, temporary)};
+    RemoveOnFailure cleanup(temporary);
+    FileDescriptor out(descriptor);
+    if (beforeWrite) beforeWrite();
+    if (!writeAll(out.get(), bytes)) return {false, failed(SaveStep::kWrite, temporary)};
+    if (::fsync(out.get()) != 0) return {false, failed(SaveStep::kFlush, temporary)};
+    if (!out.close()) return {false, failed(SaveStep::kClose, temporary)};
     cleanup.disarm();
+    return {};
+}
+
+std::optional<SaveFailure> renameOver(const std::filesystem::path& temporary,
+                                      const std::filesystem::path& file) {
+    if (::rename(temporary.c_str(), file.c_str()) != 0) return failed(SaveStep::kReplace, file);
     syncFolderOf(file);
     return std::nullopt;
 }
 
-std::optional<std::string> makeOneFolder(const std::filesystem::path& folder) {
+void removeFile(const std::filesystem::path& file) {
+    ::unlink(file.c_str());
+}
+
+std::optional<SaveFailure> makeOneFolder(const std::filesystem::path& folder) {
     if (::mkdir(folder.c_str(), kNewFolderMode) == 0) {
         syncFolderOf(folder);
         return std::nullopt;
     }
-    const std::error_code error = lastError();
+    const SaveFailure failure = failed(SaveStep::kMakeFolder, folder);
     std::error_code ignored;
-    if (error == std::errc::file_exists && std::filesystem::is_directory(folder, ignored)) {
+    if (failure.error == std::errc::file_exists && std::filesystem::is_directory(folder, ignored)) {
         return std::nullopt;
     }
-    return describe("cannot create", folder, error);
+    return failure;
+}
+
+unsigned long processId() {
+    return static_cast<unsigned long>(::getpid());
 }
 
 }  // namespace wubrik::record::detail

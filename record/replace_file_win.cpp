@@ -5,36 +5,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "record/replace_file.h"
+#include "record/file_handle_win.h"
 #include "record/replace_file_platform.h"
 
 namespace wubrik::record::detail {
 namespace {
-
-std::error_code lastError() {
-    return std::error_code(static_cast<int>(GetLastError()), std::system_category());
-}
-
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle() { close(); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-
-    bool isOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return handle_; }
-    // Closing can be where a deferred write error shows, so it is checked.
-    bool close() {
-        if (!isOpen()) return true;
-        const bool closed = CloseHandle(handle_) != 0;
-        handle_ = INVALID_HANDLE_VALUE;
-        return closed;
-    }
-
-private:
-    HANDLE handle_;
-};
 
 bool writeAll(HANDLE file, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -47,32 +22,84 @@ bool writeAll(HANDLE file, std::string_view bytes) {
     return true;
 }
 
+bool somethingAt(const std::filesystem::path& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Removes the temporary file on every way out of writeNewFile but the good one;
+// made only once this save has made the file. Declared before the file's
+// handle, so that the handle closes first: Windows cannot remove a file that
+// is still open.
+class RemoveOnFailure {
+public:
+    explicit RemoveOnFailure(const std::filesystem::path& path) : path_(path) {}
+    ~RemoveOnFailure() {
+        if (armed_) removeFile(path_);
+    }
+    RemoveOnFailure(const RemoveOnFailure&) = delete;
+    RemoveOnFailure& operator=(const RemoveOnFailure&) = delete;
+
+    void disarm() { armed_ = false; }
+
+private:
+    const std::filesystem::path& path_;
+    bool armed_ = true;
+};
+
 }  // namespace
 
-std::optional<std::string> replaceFileContentsOrFail(const std::filesystem::path& file,
-                                                     std::string_view bytes) {
-    const std::filesystem::path temporary = temporaryPathFor(file);
-    RemoveOnFailure cleanup;
-    FileHandle out(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!out.isOpen()) return describe("cannot create", temporary, lastError());
-    cleanup.arm(temporary);
-    if (!writeAll(out.get(), bytes)) return describe("cannot write", temporary, lastError());
-    if (!FlushFileBuffers(out.get())) return describe("cannot flush", temporary, lastError());
-    if (!out.close()) return describe("cannot close", temporary, lastError());
+NewFile writeNewFile(const std::filesystem::path& temporary, std::string_view bytes,
+                     const std::function<void()>& beforeWrite) {
+    // CREATE_NEW: a file, a folder or a link already at the name makes the
+    // create fail rather than open it.
+    const HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const std::error_code error = lastError();
+        // Windows says "access denied" rather than "exists" for some things
+        // in the way; whatever is there, the name is taken.
+        return {error.value() == ERROR_FILE_EXISTS || somethingAt(temporary),
+                SaveFailure{SaveStep::kCreateTemporary, temporary, error}};
+    }
+    RemoveOnFailure cleanup(temporary);
+    FileHandle out(handle);
+    if (beforeWrite) beforeWrite();
+    if (!writeAll(out.get(), bytes))
+        return {false, SaveFailure{SaveStep::kWrite, temporary, lastError()}};
+    if (!FlushFileBuffers(out.get())) {
+        return {false, SaveFailure{SaveStep::kFlush, temporary, lastError()}};
+    }
+    if (!out.close()) return {false, SaveFailure{SaveStep::kClose, temporary, lastError()}};
+    cleanup.disarm();
+    return {};
+}
+
+std::optional<SaveFailure> renameOver(const std::filesystem::path& temporary,
+                                      const std::filesystem::path& file) {
     if (!MoveFileExW(temporary.c_str(), file.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return describe("cannot replace", file, lastError());
+        return SaveFailure{SaveStep::kReplace, file, lastError()};
     }
-    cleanup.disarm();
     return std::nullopt;
 }
 
-std::optional<std::string> makeOneFolder(const std::filesystem::path& folder) {
-    std::error_code error;
-    std::filesystem::create_directory(folder, error);
-    if (error) return describe("cannot create", folder, error);
-    return std::nullopt;
+void removeFile(const std::filesystem::path& file) {
+    DeleteFileW(file.c_str());
+}
+
+std::optional<SaveFailure> makeOneFolder(const std::filesystem::path& folder) {
+    if (CreateDirectoryW(folder.c_str(), nullptr)) return std::nullopt;
+    const std::error_code error = lastError();
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (error.value() == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return std::nullopt;
+    }
+    return SaveFailure{SaveStep::kMakeFolder, folder, error};
+}
+
+unsigned long processId() {
+    return GetCurrentProcessId();
 }
 
 }  // namespace wubrik::record::detail

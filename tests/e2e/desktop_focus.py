@@ -6,7 +6,7 @@ has it, as a player does, and a hit in the score shows where the keys went.
 One timed game from start to end: the name prompt, a hit, the popup menu
 dismissed, a hit, the instructions, a hit, the time prompt (one minute), a
 hit; then keys typed on through the end of the game, which answer neither
-the failed-save box (a folder stands where the record's temporary file goes)
+the failed-save box (a folder stands where the record goes)
 nor the question after it; OK and Yes typed once the guard is over; the name
 prompt again and a hit in the new game. Each box must be the active window,
 a box of the game window (transient for it) and above it, with the other
@@ -38,7 +38,7 @@ GUARD = 1.0  # the stray-key guard of the boxes that come with the end
 CHINESE = os.environ.get("LANG", "").startswith("zh_CN")
 OK_BUTTON = ["确定"] if CHINESE else ["OK"]
 YES_NO = ["否(N)", "是(Y)"] if CHINESE else ["No", "Yes"]
-IS_A_DIRECTORY = "是一个目录" if CHINESE else "Is a directory"
+NOT_A_FILE = "game.dat 不是普通文件" if CHINESE else "game.dat is not a regular file"
 
 
 def typed(*keys):
@@ -161,7 +161,7 @@ def type_through_the_end(desk):
 def main(program):
     manager = sys.argv[2]
     folder = tempfile.mkdtemp(prefix="wubrik-e2e-")
-    os.mkdir(os.path.join(folder, "game.dat.tmp"))  # no record can be saved
+    os.mkdir(os.path.join(folder, "game.dat"))  # no record can be saved
     with Desktop(manager) as desktop:
         game = Game(program, folder=folder)
         desk = Desk(game, desktop)
@@ -191,7 +191,7 @@ def main(program):
             not_saved = desk.box("打字")
             time.sleep(GUARD + 0.2 - typed_on)
             shown = game.message_box()
-            if not shown or not any("最高分未能保存：" in label and IS_A_DIRECTORY in label
+            if not shown or not any("最高分未能保存：" in label and NOT_A_FILE in label
                                     for label in shown["labels"]):
                 raise Failure(f"keys typed on answered the failed-save box, or it says "
                               f"something else: {shown}")

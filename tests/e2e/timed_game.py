@@ -9,7 +9,7 @@ comes, the new window shows the record just written, and the game plays on in
 it.
 
 Installed, only the first is played: the player has one record, in their data
-folder, and it must be alone there."""
+folder, and it must be alone there but for its lock file."""
 
 import os
 import time
@@ -98,7 +98,9 @@ def main(program, installed=False):
         expected = b"30,\"" + "张三".encode("cp936") + b"\"\r\n"
         if leaving.record_bytes() != expected:
             raise Failure(f"game.dat holds {leaving.record_bytes()!r}, not {expected!r}")
-        if installed and os.listdir(leaving.record_folder) != ["game.dat"]:
+        # The record and the lock file its saves take turns on, nothing else.
+        if installed and sorted(os.listdir(leaving.record_folder)) != ["game.dat",
+                                                                        "game.dat.lock"]:
             raise Failure(f"the record's folder holds {os.listdir(leaving.record_folder)}")
         if going_on is not None:
             go_on_after_yes(going_on)

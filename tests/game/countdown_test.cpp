@@ -1,4 +1,5 @@
-#include "record/replace_file.h"
+#include <filesystem>
+
 #include "tests/game/game_fixture.h"
 
 namespace wubrik::testing {
@@ -117,21 +118,88 @@ TEST_F(CountdownTest, DisplayWithoutANumberWritesNothing) {
     EXPECT_EQ(runtime.log().back(), "end");
 }
 
-// A record that cannot be written is told to the player before the question,
-// and the old record is still on disk.
+// A record that cannot be saved is told to the player before the question, in
+// the system's words (English here, where the tests run in the C locale), and
+// the old record is still on disk. Here a folder stands where the lock file
+// goes.
 TEST_F(CountdownTest, UnsavedRecordIsToldAndTheOldOneKept) {
     writeFile("game.dat", "5,\"Bo\"\r\n");
-    std::filesystem::create_directory(record::temporaryPathFor(folder / "game.dat"));
+    std::filesystem::create_directory(folder / "game.dat.lock");
     playOneMinute(1);
     runtime.answerMessage(host::MessageAnswer::No);
     runtime.advance(1000);
-    const auto log = runtime.logWithout({Label1, Label10});
-    ASSERT_EQ(log.size(), 7u);
-    EXPECT_EQ(log[3], "Label11 disabled");
-    EXPECT_TRUE(log[4].starts_with("message 打字 [48] 最高分未能保存：")) << log[4];
-    EXPECT_GT(log[4].size(), std::string("message 打字 [48] 最高分未能保存： -> OK").size());
-    EXPECT_EQ(log[5], std::string(kQuestion) + " -> No");
+    EXPECT_EQ(runtime.logWithout({Label1, Label10}),
+              (std::vector<std::string>{
+                  "Timer2 off", "Timer3 off", "Timer4 off", "Label11 disabled",
+                  "message 打字 [48] 最高分未能保存：" + (folder / "game.dat.lock").string() +
+                      " is not a regular file -> OK",
+                  std::string(kQuestion) + " -> No", "end"}));
     EXPECT_EQ(readFile("game.dat"), "5,\"Bo\"\r\n");
+}
+
+struct OnDiskCase {
+    const char* name;
+    const char* atStart;         // game.dat as the game starts
+    const char* highScoreTyped;  // typed over Text1 during the game, or nullptr
+    const char* meanwhile;       // game.dat as another copy left it during the game, or nullptr
+    const char* after;           // game.dat after this game's two hits (20 points)
+};
+
+// The displays say the score is better; the record on disk has the last word.
+// Another copy may have saved a better one since this game started, or the
+// player may have typed a lower high score over Text1: the better record on
+// disk stays, and the question comes with nothing to tell, as after any game
+// without a new record. A worse one saved meanwhile is replaced.
+const OnDiskCase kOnDiskCases[] = {
+    // name                        at start          typed  meanwhile         after
+    {"better saved meanwhile", "10,\"Bo\"\r\n", nullptr, "40,\"Cy\"\r\n", "40,\"Cy\"\r\n"},
+    {"equal saved meanwhile", "10,\"Bo\"\r\n", nullptr, "20,\"Cy\"\r\n", "20,\"Cy\"\r\n"},
+    {"worse saved meanwhile", "10,\"Bo\"\r\n", nullptr, "15,\"Cy\"\r\n", "20,\"Ann\"\r\n"},
+    {"high score typed lower", "30,\"Bo\"\r\n", "0", nullptr, "30,\"Bo\"\r\n"},
+};
+
+TEST(RecordOnDiskAtTheEnd, OnlyABetterScoreThanTheDisksReplacesIt) {
+    for (const OnDiskCase& c : kOnDiskCases) {
+        SCOPED_TRACE(c.name);
+        GameSession session;
+        session.writeFile("game.dat", c.atStart);
+        session.start();
+        session.setTimeLimit("1");
+        session.runtime.type("q");
+        session.hit();
+        session.hit();
+        if (c.highScoreTyped) session.runtime.setText(Text1, c.highScoreTyped);
+        if (c.meanwhile) session.writeFile("game.dat", c.meanwhile);
+        session.runtime.advance(59'000);
+        session.runtime.takeLog();
+        session.runtime.answerMessage(host::MessageAnswer::No);
+        session.runtime.advance(1000);
+
+        EXPECT_EQ(
+            session.runtime.logWithout({Label1, Label10}),
+            (std::vector<std::string>{"Timer2 off", "Timer3 off", "Timer4 off", "Label11 disabled",
+                                      std::string(kQuestion) + " -> No", "end"}));
+        EXPECT_EQ(session.readFile("game.dat"), c.after);
+    }
+}
+
+// A record that has become something the game cannot read (here a folder)
+// may hold anything, a better score too: it is not replaced, and the player
+// is told.
+TEST_F(CountdownTest, RecordThatCannotBeReadIsToldAndKept) {
+    writeFile("game.dat", "5,\"Bo\"\r\n");
+    playOneMinute(1);
+    std::filesystem::remove(folder / "game.dat");
+    std::filesystem::create_directory(folder / "game.dat");
+    runtime.answerMessage(host::MessageAnswer::No);
+    runtime.advance(1000);
+    EXPECT_EQ(runtime.logWithout({Label1, Label10}),
+              (std::vector<std::string>{
+                  "Timer2 off", "Timer3 off", "Timer4 off", "Label11 disabled",
+                  "message 打字 [48] 最高分未能保存：" + (folder / "game.dat").string() +
+                      " is not a regular file -> OK",
+                  std::string(kQuestion) + " -> No", "end"}));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "game.dat"));
 }
 
 // Yes: the window is closed and opened again with the new record, a new name,

@@ -32,6 +32,7 @@ std::vector<fs::path> contentsOf(const fs::path& folder) {
     for (const auto& entry : fs::directory_iterator(folder)) {
         names.push_back(entry.path().filename());
     }
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -82,7 +83,7 @@ TEST_F(RecordFolderTest, FirstSaveMakesTheFolder) {
     playAndEnd(runtime, form);
 
     EXPECT_EQ(bytesOf(recordFolder / "game.dat"), "30,\"Ann\"\r\n");
-    EXPECT_EQ(contentsOf(recordFolder), std::vector<fs::path>{"game.dat"});
+    EXPECT_EQ(contentsOf(recordFolder), (std::vector<fs::path>{"game.dat", "game.dat.lock"}));
     EXPECT_TRUE(contentsOf(program_.path()).empty());
 }
 
@@ -96,13 +97,13 @@ TEST_F(RecordFolderTest, NoRecordFolderIsToldAtTheSave) {
     playAndEnd(runtime, form);
 
     const auto& log = runtime.log();
-    const auto box = std::find_if(log.begin(), log.end(), [](const std::string& line) {
-        return line.starts_with("message 打字 [48] 最高分未能保存：");
-    });
-    ASSERT_NE(box, log.end());
-    EXPECT_NE(box->find("game.dat"), std::string::npos) << *box;
+    EXPECT_NE(
+        std::find(log.begin(), log.end(),
+                  "message 打字 [48] 最高分未能保存：there is no folder to keep game.dat in -> OK"),
+        log.end());
     EXPECT_TRUE(contentsOf(program_.path()).empty());
-    EXPECT_FALSE(fs::exists(fs::current_path() / "game.dat.tmp"));
+    EXPECT_FALSE(fs::exists(fs::current_path() / "game.dat"));
+    EXPECT_FALSE(fs::exists(fs::current_path() / "game.dat.lock"));
 }
 
 }  // namespace

@@ -56,12 +56,21 @@ TEST_F(StartupTest, CancelAtTheNamePromptPlaysWithAnEmptyName) {
     EXPECT_EQ(runtime.text(Text4), "10");
 }
 
-// A damaged record is passed over silently and changes nothing.
+// A damaged record, or one that is no file at all, is passed over silently
+// and changes nothing; only a save would tell of the second.
 TEST_F(StartupTest, DamagedRecordIsPassedOver) {
     writeFile("game.dat", "lots of nonsense\r\n");
     start();
     EXPECT_EQ(runtime.text(Text1), "0");
     EXPECT_EQ(runtime.text(Text2), "");
+}
+
+TEST_F(StartupTest, RecordThatIsNoFileIsPassedOver) {
+    std::filesystem::create_directory(folder / "game.dat");
+    start();
+    EXPECT_EQ(runtime.takeLog(),
+              (std::vector<std::string>{"open Form1", "Text1 \"0\"", "input 输入你的名字： -> Ann",
+                                        "Text3 \"Ann\""}));
 }
 
 // A score without a name sets the score and keeps the name held before: at a

@@ -4,62 +4,78 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #ifndef _WIN32
 #include <sys/stat.h>
-
-#include <clocale>
 #endif
 
 #include "record/replace_file_platform.h"
-#include "tests/record/print_record.h"
-#include "tests/support/temp_folder.h"
+#include "tests/record/record_folder.h"
 
 namespace wubrik::record {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::bytesOf;
+using testing::putBytes;
 
 const std::string kZhangUtf8 = "\xE5\xBC\xA0";  // 张
 const std::string kZhangCp936 = "\xD5\xC5";
-// The name the writer writes first, beside the record.
-constexpr const char* kTemporaryFileName = "game.dat.tmp";
 
-std::string bytesOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+using RecordFile = RecordFolder;
+
+// The file on disk is exactly the record line; beside it stays only the empty
+// lock file, no temporary one.
+TEST_F(RecordFile, SavesTheLineAndLeavesOnlyItsLockFileBeside) {
+    EXPECT_EQ(saveRecordIfBetter(record_, 250, "Ann"), std::nullopt);
+    EXPECT_EQ(bytesOf(record_), "250,\"Ann\"\r\n");
+    EXPECT_EQ(names(), (std::vector<std::string>{"game.dat", "game.dat.lock"}));
+    EXPECT_EQ(bytesOf(lockFile_), "");
 }
 
-void putBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
-
-class RecordFile : public ::testing::Test {
-protected:
-    testing::TempFolder folder_;
-    const fs::path record_ = folder_ / kRecordFileName;
-    const fs::path temporary_ = folder_ / kTemporaryFileName;
+struct BetterCase {
+    const char* name;
+    const char* onDisk;  // nullptr for no file
+    std::int16_t score;
+    const char* expected;
 };
 
-// The file on disk is exactly the record line, and nothing is left beside it.
-TEST_F(RecordFile, WritesTheLineAndLeavesNoTemporaryFile) {
-    EXPECT_EQ(writeRecord(record_, 250, "Ann"), std::nullopt);
-    EXPECT_EQ(bytesOf(record_), "250,\"Ann\"\r\n");
-    EXPECT_FALSE(fs::exists(temporary_));
+// The record on disk when the save comes decides too: whoever saved it, a
+// score must beat it to replace it. An empty or damaged file holds no score.
+const BetterCase kBetterCases[] = {
+    // name                       on disk                        score  expected
+    {"FirstRecord", nullptr, 30, "30,\"Ann\"\r\n"},
+    {"WorseOnDisk", "20,\"Bo\"\r\n", 30, "30,\"Ann\"\r\n"},
+    {"EqualOnDisk", "30,\"Bo\"\r\n", 30, "30,\"Bo\"\r\n"},
+    {"BetterOnDisk", "40,\"Bo\"\r\n", 30, "40,\"Bo\"\r\n"},
+    {"NegativeOnDisk", "-5,\"Bo\"\r\n", -4, "-4,\"Ann\"\r\n"},
+    {"LongerLineReplaced", "30000,\"A much longer name\"\r\n", 30001, "30001,\"Ann\"\r\n"},
+    {"EmptyFile", "", -32768, "-32768,\"Ann\"\r\n"},
+    {"DamagedFile", "lots of nonsense\r\n", 10, "10,\"Ann\"\r\n"},
+};
+
+void PrintTo(const BetterCase& better, std::ostream* out) {
+    *out << better.name;
 }
 
-// A second write replaces the first as a whole, even when it is shorter.
-TEST_F(RecordFile, ReplacesTheOlderRecord) {
-    ASSERT_EQ(writeRecord(record_, 30000, "A much longer name"), std::nullopt);
-    ASSERT_EQ(writeRecord(record_, 2, "Bo"), std::nullopt);
-    EXPECT_EQ(bytesOf(record_), "2,\"Bo\"\r\n");
-    EXPECT_EQ(readRecord(record_), (StoredRecord{2, "Bo"}));
+class OnlyABetterScore : public RecordFolder, public ::testing::WithParamInterface<BetterCase> {};
+
+TEST_P(OnlyABetterScore, ThanTheOneOnDiskReplacesIt) {
+    const BetterCase& c = GetParam();
+    if (c.onDisk) putBytes(record_, c.onDisk);
+
+    EXPECT_EQ(saveRecordIfBetter(record_, c.score, "Ann"), std::nullopt);
+
+    EXPECT_EQ(bytesOf(record_), c.expected);
+    EXPECT_EQ(names(), (std::vector<std::string>{"game.dat", "game.dat.lock"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, OnlyABetterScore, ::testing::ValuesIn(kBetterCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // No file, no bytes, or a folder where the file should be: the game keeps its
 // own record rather than reading a made-up one.
@@ -97,9 +113,9 @@ TEST_F(RecordFile, ReadsAShortFileWithoutALineEndWhole) {
 // may read, as the umask leaves it; nobody may run it.
 TEST_F(RecordFile, NewRecordIsReadableByAllAndWritableByItsOwner) {
     const mode_t previous = ::umask(022);
-    const std::optional<std::string> reason = writeRecord(record_, 250, "Ann");
+    const std::optional<SaveFailure> failure = saveRecordIfBetter(record_, 250, "Ann");
     ::umask(previous);
-    ASSERT_EQ(reason, std::nullopt);
+    ASSERT_EQ(failure, std::nullopt);
     struct stat status {};
     ASSERT_EQ(::stat(record_.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0644u);
@@ -128,60 +144,54 @@ TEST_F(RecordFile, ReadsTheStartOfAHugeLine) {
         << "name of " << record->player->size() << " bytes, expected " << expected.size();
 }
 
-// A write that cannot even begin leaves the old record byte for byte, and does
-// not remove what blocked it, since that is not the writer's. As root a
-// read-only folder is still writable, so a folder takes the temporary name.
-TEST_F(RecordFile, FailedWriteKeepsTheOldRecord) {
-    ASSERT_EQ(writeRecord(record_, 250, "Ann"), std::nullopt);
-    const std::string oldBytes = bytesOf(record_);
-    fs::create_directory(temporary_);
-
-    const std::optional<std::string> reason = writeRecord(record_, 9999, "Bo");
-
-    ASSERT_TRUE(reason.has_value());
-    EXPECT_NE(reason->find(kTemporaryFileName), std::string::npos) << *reason;
-    EXPECT_EQ(bytesOf(record_), oldBytes);
-    EXPECT_TRUE(fs::is_directory(temporary_));
-}
-
-// Emscripten's C library says its reasons in English only.
-#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
-// The reason is in the player's language where the C library has it: under a
-// Chinese locale, glibc's own words for a folder in the way.
-TEST_F(RecordFile, FailureReasonIsInThePlayersLanguage) {
-    fs::create_directory(temporary_);
-    const std::string before = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, "zh_CN.UTF-8")) {
-        GTEST_SKIP() << "no zh_CN.UTF-8 locale here (scripts/test.sh makes one)";
-    }
-    const std::optional<std::string> reason = writeRecord(record_, 1, "A");
-    std::setlocale(LC_ALL, before.c_str());
-
-    ASSERT_TRUE(reason.has_value());
-    EXPECT_NE(reason->find("是一个目录"), std::string::npos) << *reason;
-}
-#endif
-
-// A write that fails at the rename, here onto a folder, still cleans up the
-// temporary file it made.
-TEST_F(RecordFile, FailedReplaceRemovesTheTemporaryFile) {
+// A record there that is no regular file may stand for anything, a better
+// record too: it is never replaced, and the player is told why. Start-up has
+// passed it over already.
+TEST_F(RecordFile, RecordThatIsNoRegularFileIsKeptAndTold) {
     fs::create_directory(record_);
+    putBytes(record_ / "inside", "mine");
 
-    const std::optional<std::string> reason = writeRecord(record_, 1, "A");
+    EXPECT_EQ(saveRecordIfBetter(record_, 250, "Ann"),
+              (SaveFailure{SaveStep::kNotARegularFile, record_, {}}));
 
-    ASSERT_TRUE(reason.has_value());
-    EXPECT_FALSE(reason->empty());
-    EXPECT_FALSE(fs::exists(temporary_));
-    EXPECT_TRUE(fs::is_directory(record_));
+    EXPECT_EQ(bytesOf(record_ / "inside"), "mine");
+    EXPECT_EQ(names(), (std::vector<std::string>{"game.dat", "game.dat.lock"}));
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)  // the browser's files have no named pipes
+    fs::remove_all(record_);
+    ASSERT_EQ(mkfifo(record_.c_str(), 0600), 0);
+    EXPECT_EQ(saveRecordIfBetter(record_, 250, "Ann"),
+              (SaveFailure{SaveStep::kNotARegularFile, record_, {}}));
+    EXPECT_TRUE(fs::is_fifo(record_));
+#endif
+}
+
+// A save that fails at the rename, here because a folder took the record's
+// place while the temporary file was written, names the record and still
+// removes the temporary file it made.
+TEST_F(RecordFile, FailedReplaceRemovesTheTemporaryFile) {
+    SaveHooks hooks;
+    hooks.beforeWrite = [&] {
+        fs::create_directory(record_);
+        putBytes(record_ / "inside", "mine");
+    };
+
+    const std::optional<SaveFailure> failure = saveRecordIfBetter(record_, 1, "A", hooks);
+
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->step, SaveStep::kReplace) << ::testing::PrintToString(*failure);
+    EXPECT_EQ(failure->path, record_);
+    EXPECT_TRUE(failure->error);
+    EXPECT_EQ(names(), (std::vector<std::string>{"game.dat", "game.dat.lock"}));
+    EXPECT_EQ(bytesOf(record_ / "inside"), "mine");
 }
 
 // A first save makes the record's folder and the missing ones above it, each
 // open to its owner only, as XDG asks of a player's data folders.
-TEST_F(RecordFile, WriteIntoMissingFoldersMakesThem) {
+TEST_F(RecordFile, SaveIntoMissingFoldersMakesThem) {
     const fs::path data = folder_ / "share";
     const fs::path record = data / "wubrik" / kRecordFileName;
 
-    ASSERT_EQ(writeRecord(record, 250, "Ann"), std::nullopt);
+    ASSERT_EQ(saveRecordIfBetter(record, 250, "Ann"), std::nullopt);
 
     EXPECT_EQ(bytesOf(record), "250,\"Ann\"\r\n");
 #ifndef _WIN32
@@ -193,17 +203,19 @@ TEST_F(RecordFile, WriteIntoMissingFoldersMakesThem) {
 #endif
 }
 
-// A file where a folder above the record should be: the write fails, names
+// A file where a folder above the record should be: the save fails, names
 // that file as the folder it could not make, and leaves it as it was.
-TEST_F(RecordFile, WriteWhereAFileBlocksTheFolderFails) {
+TEST_F(RecordFile, SaveWhereAFileBlocksTheFolderFails) {
     const fs::path blocker = folder_ / "share";
     putBytes(blocker, "mine");
 
-    const std::optional<std::string> reason =
-        writeRecord(blocker / "wubrik" / kRecordFileName, 1, "A");
+    const std::optional<SaveFailure> failure =
+        saveRecordIfBetter(blocker / "wubrik" / kRecordFileName, 1, "A");
 
-    ASSERT_TRUE(reason.has_value());
-    EXPECT_TRUE(reason->starts_with("cannot create " + blocker.string() + ": ")) << *reason;
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->step, SaveStep::kMakeFolder) << ::testing::PrintToString(*failure);
+    EXPECT_EQ(failure->path, blocker);
+    EXPECT_TRUE(failure->error);
     EXPECT_EQ(bytesOf(blocker), "mine");
 }
 
@@ -226,14 +238,14 @@ void PrintTo(const RoundTripCase& roundTrip, std::ostream* out) {
     *out << roundTrip.name;
 }
 
-class RecordFileRoundTrip : public RecordFile,
+class RecordFileRoundTrip : public RecordFolder,
                             public ::testing::WithParamInterface<RoundTripCase> {};
 
 // What the game writes at the end of one run it reads back at the start of the
 // next, through a real file.
 TEST_P(RecordFileRoundTrip, ReadsBackWhatWasWritten) {
     const RoundTripCase& roundTrip = GetParam();
-    ASSERT_EQ(writeRecord(record_, roundTrip.score, roundTrip.player), std::nullopt);
+    ASSERT_EQ(saveRecordIfBetter(record_, roundTrip.score, roundTrip.player), std::nullopt);
     EXPECT_EQ(readRecord(record_), (StoredRecord{roundTrip.score, roundTrip.player}));
 }
 

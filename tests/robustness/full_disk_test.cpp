@@ -5,18 +5,20 @@
 #include <cerrno>
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "record/record_file.h"
 #include "record/replace_file.h"
+#include "record/save_hooks.h"
 #include "tests/game/game_fixture.h"
 #include "tests/robustness/close_log.h"
 #include "tests/robustness/deferred_write_error.h"
-#include "tests/robustness/file_bytes.h"
 #include "tests/robustness/file_size_limit.h"
 #include "tests/robustness/small_file_system.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 namespace wubrik::testing {
@@ -31,8 +33,40 @@ std::string errorText(int error) {
     return std::generic_category().message(error);
 }
 
-std::string writeFailure(const fs::path& record, int error) {
-    return "cannot write " + record::temporaryPathFor(record).string() + ": " + errorText(error);
+// Saves whose temporary file has a name known beforehand.
+constexpr std::string_view kTemporaryName = "full";
+
+record::SaveHooks knownTemporary() {
+    record::SaveHooks hooks;
+    hooks.temporaryName = [] { return std::string(kTemporaryName); };
+    return hooks;
+}
+
+fs::path temporaryFor(const fs::path& record) {
+    return record::temporaryPathFor(record, kTemporaryName);
+}
+
+std::optional<record::SaveFailure> save(const fs::path& record, std::int16_t score,
+                                        std::string_view player) {
+    return record::saveRecordIfBetter(record, score, player, knownTemporary());
+}
+
+record::SaveFailure failed(record::SaveStep step, const fs::path& path, int error) {
+    return {step, path, std::error_code(error, std::generic_category())};
+}
+
+record::SaveFailure writeFailure(const fs::path& record, int error) {
+    return failed(record::SaveStep::kWrite, temporaryFor(record), error);
+}
+
+// Every temporary file of the game's pattern in folder.
+std::vector<std::string> temporaryFilesIn(const fs::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("game.dat.") && name.ends_with(".tmp")) found.push_back(name);
+    }
+    return found;
 }
 
 // A save that the limit cuts off part way through its bytes: the reason names
@@ -41,19 +75,19 @@ std::string writeFailure(const fs::path& record, int error) {
 TEST(FullDisk, SaveCutOffPartWayKeepsTheOldRecordAndSaysWhy) {
     TempFolder folder;
     const fs::path record = folder / record::kRecordFileName;
-    ASSERT_EQ(record::writeRecord(record, 250, "Ann"), std::nullopt);
+    ASSERT_EQ(save(record, 250, "Ann"), std::nullopt);
 
-    std::optional<std::string> reason;
+    std::optional<record::SaveFailure> failure;
     {
         // Less than the new line, so write() stores a part and then fails.
         FileSizeLimit limit(64);
-        reason = record::writeRecord(record, 9999, kLongName);
+        failure = save(record, 9999, kLongName);
     }
 
-    EXPECT_EQ(reason, writeFailure(record, EFBIG));
+    EXPECT_EQ(failure, writeFailure(record, EFBIG));
     EXPECT_EQ(bytesOf(record), kOldLine);
-    EXPECT_FALSE(fs::exists(record::temporaryPathFor(record)));
-    EXPECT_EQ(record::writeRecord(record, 9999, kLongName), std::nullopt);
+    EXPECT_EQ(temporaryFilesIn(folder.path()), std::vector<std::string>{});
+    EXPECT_EQ(save(record, 9999, kLongName), std::nullopt);
     EXPECT_EQ(record::readRecord(record), (record::StoredRecord{9999, kLongName}));
 }
 
@@ -63,28 +97,27 @@ TEST(FullDisk, SaveCutOffPartWayKeepsTheOldRecordAndSaysWhy) {
 TEST(FullDisk, ErrorAtTheFlushOrTheCloseKeepsTheOldRecordAndSaysWhy) {
     struct Case {
         DeferredWriteError::Step step;
-        const char* failedStep;
+        record::SaveStep failedStep;
         int error;
     };
-    for (const Case& c : {Case{DeferredWriteError::Step::kFlush, "cannot flush", EDQUOT},
-                          Case{DeferredWriteError::Step::kClose, "cannot close", EIO}}) {
-        SCOPED_TRACE(c.failedStep);
+    for (const Case& c : {Case{DeferredWriteError::Step::kFlush, record::SaveStep::kFlush, EDQUOT},
+                          Case{DeferredWriteError::Step::kClose, record::SaveStep::kClose, EIO}}) {
+        SCOPED_TRACE(static_cast<int>(c.failedStep));
         TempFolder folder;
         const fs::path record = folder / record::kRecordFileName;
-        const fs::path temporary = record::temporaryPathFor(record);
-        ASSERT_EQ(record::writeRecord(record, 250, "Ann"), std::nullopt);
+        const fs::path temporary = temporaryFor(record);
+        ASSERT_EQ(save(record, 250, "Ann"), std::nullopt);
 
-        std::optional<std::string> reason;
+        std::optional<record::SaveFailure> failure;
         {
             DeferredWriteError late(temporary, c.step, c.error);
-            reason = record::writeRecord(record, 9999, kLongName);
+            failure = save(record, 9999, kLongName);
         }
 
-        EXPECT_EQ(reason,
-                  std::string(c.failedStep) + " " + temporary.string() + ": " + errorText(c.error));
+        EXPECT_EQ(failure, failed(c.failedStep, temporary, c.error));
         EXPECT_EQ(bytesOf(record), kOldLine);
         EXPECT_FALSE(fs::exists(temporary));
-        EXPECT_EQ(record::writeRecord(record, 9999, kLongName), std::nullopt);
+        EXPECT_EQ(save(record, 9999, kLongName), std::nullopt);
     }
 }
 
@@ -108,10 +141,10 @@ TEST(FullDisk, SavesLeaveNoDescriptorOpenAndCloseNoneOfOthers) {
     std::vector<CloseLog::Close> closes;
     {
         CloseLog log;
-        ASSERT_EQ(record::writeRecord(record, 250, "Ann"), std::nullopt);
+        ASSERT_EQ(save(record, 250, "Ann"), std::nullopt);
         {
             FileSizeLimit limit(4);
-            ASSERT_NE(record::writeRecord(record, 9999, kLongName), std::nullopt);
+            ASSERT_NE(save(record, 9999, kLongName), std::nullopt);
         }
         closes = log.closes();
     }
@@ -126,7 +159,7 @@ TEST(FullDisk, SavesLeaveNoDescriptorOpenAndCloseNoneOfOthers) {
 }
 
 // A game started with its standard input closed, as some launchers start it,
-// gets descriptor 0 for the save's temporary file: 0 is a descriptor like any
+// gets descriptor 0 for the save's lock file: 0 is a descriptor like any
 // other, and the save goes through and leaves it closed again.
 TEST(FullDisk, SaveWithTheStandardInputClosedGoesThrough) {
     TempFolder folder;
@@ -134,14 +167,14 @@ TEST(FullDisk, SaveWithTheStandardInputClosedGoesThrough) {
     const int input = ::fcntl(0, F_DUPFD_CLOEXEC, 3);
     if (input >= 0) ::close(0);
 
-    const std::optional<std::string> reason = record::writeRecord(record, 250, "Ann");
+    const std::optional<record::SaveFailure> failure = save(record, 250, "Ann");
     const bool leftOpen = ::fcntl(0, F_GETFD) != -1;
 
     if (input >= 0) {
         ::dup2(input, 0);
         ::close(input);
     }
-    EXPECT_EQ(reason, std::nullopt);
+    EXPECT_EQ(failure, std::nullopt);
     EXPECT_FALSE(leftOpen);
     EXPECT_EQ(bytesOf(record), kOldLine);
 }
@@ -163,15 +196,16 @@ int fillUp(const fs::path& file) {
 // to the last page, then the save. What it found, as one line of text.
 std::string saveOnAFullDisk(const fs::path& disk) {
     const fs::path record = disk / record::kRecordFileName;
-    if (const auto failed = record::writeRecord(record, 250, "Ann"))
-        return "first save: " + *failed;
+    if (const auto failure = save(record, 250, "Ann")) {
+        return "first save: " + record::describe(*failure);
+    }
     if (const int error = fillUp(disk / "filler"); error != ENOSPC) {
         return "filling up: " + errorText(error);
     }
-    const std::optional<std::string> reason = record::writeRecord(record, 9999, kLongName);
-    return reason.value_or("saved on a full disk") + " | " + bytesOf(record) + " | " +
-           (fs::exists(record::temporaryPathFor(record)) ? "temporary file left"
-                                                         : "no temporary file");
+    const std::optional<record::SaveFailure> failure = save(record, 9999, kLongName);
+    return (failure ? record::describe(*failure) : "saved on a full disk") + " | " +
+           bytesOf(record) + " | " +
+           (temporaryFilesIn(disk).empty() ? "no temporary file" : "temporary file left");
 }
 
 // The same on a file system that is really full, where the writer meets
@@ -189,8 +223,8 @@ TEST(FullDisk, FullFileSystemKeepsTheOldRecordAndSaysWhy) {
                      << "); the file size limit test covers the same path with EFBIG";
     }
     ASSERT_EQ(report.outcome, ChildReport::Outcome::kRan) << report.text;
-    EXPECT_EQ(report.text, writeFailure(disk / record::kRecordFileName, ENOSPC) + " | " +
-                               std::string(kOldLine) + " | no temporary file");
+    EXPECT_EQ(report.text, record::describe(writeFailure(disk / record::kRecordFileName, ENOSPC)) +
+                               " | " + std::string(kOldLine) + " | no temporary file");
 }
 
 using FullDiskGame = GameTest;
@@ -218,16 +252,21 @@ TEST_F(FullDiskGame, UnsavedRecordIsToldWithItsReasonAndTheOldOneShowsAgain) {
         runtime.advance(1000);
     }
 
-    const std::string reason = writeFailure(folder / "game.dat", EFBIG);
-    EXPECT_EQ(
-        runtime.logWithout({Label1, Label10}),
-        (std::vector<std::string>{"Timer2 off", "Timer3 off", "Timer4 off", "Label11 disabled",
-                                  "message 打字 [48] 最高分未能保存：" + reason + " -> OK",
-                                  "message 打字 [4] 时间到,是否继续? -> Yes", "close Form1",
-                                  "open Form1", "Text1 \"5\"", "Text2 \"Bo\"",
-                                  "input 输入你的名字： -> Cy", "Text3 \"Cy\"", "Label11 \"-1\""}));
+    // The game's own temporary name: its process id and a random number.
+    std::vector<std::string> log = runtime.logWithout({Label1, Label10});
+    ASSERT_GT(log.size(), 4u);
+    const std::regex ownName(R"(game\.dat\.[0-9]+-[0-9a-f]{8}\.tmp)");
+    log[4] = std::regex_replace(log[4], ownName, "game.dat.OWN.tmp");
+    const std::string reason =
+        "cannot write " + (folder / "game.dat.OWN.tmp").string() + ": " + errorText(EFBIG);
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "Timer2 off", "Timer3 off", "Timer4 off", "Label11 disabled",
+                       "message 打字 [48] 最高分未能保存：" + reason + " -> OK",
+                       "message 打字 [4] 时间到,是否继续? -> Yes", "close Form1", "open Form1",
+                       "Text1 \"5\"", "Text2 \"Bo\"", "input 输入你的名字： -> Cy", "Text3 \"Cy\"",
+                       "Label11 \"-1\""}));
     EXPECT_EQ(readFile("game.dat"), "5,\"Bo\"\r\n");
-    EXPECT_FALSE(std::filesystem::exists(folder / "game.dat.tmp"));
+    EXPECT_EQ(temporaryFilesIn(folder.path()), std::vector<std::string>{});
     EXPECT_EQ(runtime.text(Text1), "5");
     EXPECT_EQ(runtime.text(Text2), "Bo");
 }

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -18,7 +20,7 @@
 #include "record/record_file.h"
 #include "record/record_line.h"
 #include "record/replace_file.h"
-#include "tests/robustness/file_bytes.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 namespace wubrik::testing {
@@ -27,27 +29,30 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-struct Record {
-    std::int16_t score;
-    std::string player;
-
-    std::string line() const { return record::formatRecordLine(score, player); }
-    record::StoredRecord stored() const { return {score, player}; }
-    std::optional<std::string> saveTo(const fs::path& file) const {
-        return record::writeRecord(file, score, player);
-    }
-};
-
 std::string repeated(std::string_view text, int times) {
     std::string out;
     for (int i = 0; i < times; ++i) out += text;
     return out;
 }
 
-// A long record and a short one, so that a torn or half-replaced file could
-// not pass for either: 10,000 bytes of name in code page 936 against two.
-const Record kLong{30000, repeated("张三", 2500)};
-const Record kShort{7, "Bo"};
+// Each save must beat the last, so the saver counts its scores up, and gives
+// odd ones a long name and even ones a short one: a torn or half-replaced file
+// could pass for neither, 10,000 bytes of name in code page 936 against two.
+const std::string kLongName = repeated("张三", 2500);
+const std::string kShortName = "Bo";
+
+std::string nameFor(std::int16_t score) {
+    return score % 2 != 0 ? kLongName : kShortName;
+}
+
+std::string lineFor(std::int16_t score) {
+    return record::formatRecordLine(score, nameFor(score));
+}
+
+std::optional<record::SaveFailure> saveNext(const fs::path& file, std::int16_t& score) {
+    ++score;
+    return record::saveRecordIfBetter(file, score, nameFor(score));
+}
 
 void waitFor(pid_t child, int& status) {
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -96,12 +101,15 @@ private:
         prctl(PR_SET_PDEATHSIG, SIGKILL);
 #endif
         if (getppid() != parent) _exit(2);
+        const auto stored = record::readRecord(file);
+        std::int16_t score = stored ? stored->score : 0;
         const char byte = 1;
         if (write(readyPipe, &byte, 1) != 1) _exit(2);
         close(readyPipe);
-        for (;;) {
-            if (kLong.saveTo(file) || kShort.saveTo(file)) _exit(1);
+        while (score < std::numeric_limits<std::int16_t>::max()) {
+            if (saveNext(file, score)) _exit(1);
         }
+        _exit(3);
     }
 
     pid_t pid_ = -1;
@@ -111,23 +119,33 @@ private:
 // spread over whole saves however fast or slow its flushes are.
 Clock::duration saveCycle(const fs::path& file) {
     constexpr int kCycles = 10;
+    std::int16_t score = 0;
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < kCycles; ++i) {
-        kLong.saveTo(file);
-        kShort.saveTo(file);
+        saveNext(file, score);
+        saveNext(file, score);
     }
     return (Clock::now() - start) / kCycles;
 }
 
+// Every temporary file of the game's pattern in folder.
+int temporaryFilesIn(const fs::path& folder) {
+    int found = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        found += name.starts_with("game.dat.") && name.ends_with(".tmp") ? 1 : 0;
+    }
+    return found;
+}
+
 // Kills a process that is saving records at random moments, a few hundred
 // times, starting before the first record exists: game.dat is then always the
-// old record or the new one, whole, and never goes missing once written. A
-// game.dat.tmp a kill leaves behind stops neither the next save, which would
-// end the child early, nor the next read.
+// old record or the new one, whole, and never goes missing once written.
+// Neither the lock a killed save held nor a temporary file it left stops the
+// next save, which would end the child early, or the next read.
 TEST(InterruptedSave, KilledSaverLeavesTheOldRecordOrTheNewOneWhole) {
     TempFolder folder;
     const fs::path file = folder / record::kRecordFileName;
-    const fs::path leftover = record::temporaryPathFor(file);
     const Clock::duration cycle = saveCycle(folder / "calibration.dat");
     std::mt19937 random(20240229);
     std::uniform_int_distribution<Clock::rep> moment(0, 4 * cycle.count());
@@ -154,13 +172,13 @@ TEST(InterruptedSave, KilledSaverLeavesTheOldRecordOrTheNewOneWhole) {
         }
         existed = true;
         const std::string bytes = bytesOf(file);
-        const bool isLong = bytes == kLong.line();
-        ASSERT_TRUE(isLong || bytes == kShort.line())
+        const std::optional<record::StoredRecord> stored = record::readRecord(file);
+        ASSERT_TRUE(stored.has_value() && bytes == lineFor(stored->score))
             << "game.dat holds " << bytes.size() << " bytes starting " << bytes.substr(0, 16);
-        ++(isLong ? longSeen : shortSeen);
-        leftovers += fs::exists(leftover) ? 1 : 0;
-        ASSERT_EQ(record::readRecord(file), (isLong ? kLong : kShort).stored());
+        ++(stored->score % 2 != 0 ? longSeen : shortSeen);
+        ASSERT_EQ(stored->player, nameFor(stored->score));
     }
+    leftovers = temporaryFilesIn(folder.path());
     // Both outcomes seen: the kills fell all over the saves, not before them.
     EXPECT_GT(longSeen, 0);
     EXPECT_GT(shortSeen, 0);
@@ -169,19 +187,24 @@ TEST(InterruptedSave, KilledSaverLeavesTheOldRecordOrTheNewOneWhole) {
     RecordProperty("temporary_files_left", leftovers);
 }
 
-// A kill can leave game.dat.tmp with any start of a record in it. The reader
-// does not look at it, and the next save writes over it and removes it.
+// A kill can leave a temporary file of its own with any start of a record in
+// it. The reader does not look at it and the next save takes a name of its
+// own; the leftover stays as it is, since nothing proves it a dead save's
+// rather than a live one's (another machine's, on a shared folder) or a file
+// someone put there under that name.
 TEST(InterruptedSave, LeftoverTemporaryFileNeitherBreaksReadingNorSaving) {
     TempFolder folder;
     const fs::path file = folder / record::kRecordFileName;
-    const fs::path leftover = record::temporaryPathFor(file);
-    ASSERT_EQ(kShort.saveTo(file), std::nullopt);
-    putBytes(leftover, kLong.line().substr(0, 4000));
+    const fs::path leftover = record::temporaryPathFor(file, "4242-0badf00d");
+    std::int16_t score = 1;
+    ASSERT_EQ(saveNext(file, score), std::nullopt);
+    const std::string torn = lineFor(score + 1).substr(0, 4000);
+    putBytes(leftover, torn);
 
-    EXPECT_EQ(record::readRecord(file), kShort.stored());
-    EXPECT_EQ(kLong.saveTo(file), std::nullopt);
-    EXPECT_EQ(bytesOf(file), kLong.line());
-    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_EQ(record::readRecord(file), (record::StoredRecord{score, nameFor(score)}));
+    EXPECT_EQ(saveNext(file, score), std::nullopt);
+    EXPECT_EQ(bytesOf(file), lineFor(score));
+    EXPECT_EQ(bytesOf(leftover), torn);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "record/record_file.h"
 #include "record/record_line.h"
-#include "tests/robustness/file_bytes.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 namespace wubrik::testing {
@@ -66,7 +66,7 @@ TEST(RecordName, WhatComesBackThroughTheFile) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         const fs::path file = folder / record::kRecordFileName;
-        ASSERT_EQ(record::writeRecord(file, c.score, c.written), std::nullopt);
+        ASSERT_EQ(record::saveRecordIfBetter(file, c.score, c.written), std::nullopt);
         const std::string bytes = bytesOf(file);
         EXPECT_LE(bytes.size(), kMaxRecordLineBytes);
         EXPECT_TRUE(bytes.ends_with("\"\r\n"));
@@ -80,8 +80,9 @@ TEST(RecordName, WhatComesBackThroughTheFile) {
         EXPECT_TRUE(*back->player == c.readBack)
             << back->player->size() << " bytes back, " << c.readBack.size() << " expected";
         // Saved again, as a restart and a better score would, it stays the same.
-        ASSERT_EQ(record::writeRecord(file, c.score, *back->player), std::nullopt);
-        EXPECT_TRUE(bytesOf(file) == bytes);
+        const fs::path again = folder / "again.dat";
+        ASSERT_EQ(record::saveRecordIfBetter(again, c.score, *back->player), std::nullopt);
+        EXPECT_TRUE(bytesOf(again) == bytes);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "record/record_file.h"
 #include "record/record_line.h"
@@ -67,9 +68,13 @@ bool holdsExchangeBytes(const char* file) {
     return false;
 }
 
+// Always a new file: a record left by an earlier run would make an equal score
+// save nothing, and prove nothing.
 bool write(const char* file, std::int16_t score, std::string_view player) {
-    const std::optional<std::string> failure = wubrik::record::writeRecord(file, score, player);
-    if (failure) std::fprintf(stderr, "%s\n", failure->c_str());
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    const auto failure = wubrik::record::saveRecordIfBetter(file, score, player);
+    if (failure) std::fprintf(stderr, "%s\n", wubrik::record::describe(*failure).c_str());
     return !failure;
 }
 
