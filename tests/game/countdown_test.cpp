@@ -145,7 +145,8 @@ struct OnDiskCase {
     const char* after;           // game.dat after this game's two hits (20 points)
 };
 
-// The displays say the score is better; the record on disk has the last word.
+// The displays must say the score is better; the record on disk has the last
+// word.
 // Another copy may have saved a better one since this game started, or the
 // player may have typed a lower high score over Text1: the better record on
 // disk stays, and the question comes with nothing to tell, as after any game
@@ -156,6 +157,10 @@ const OnDiskCase kOnDiskCases[] = {
     {"equal saved meanwhile", "10,\"Bo\"\r\n", nullptr, "20,\"Cy\"\r\n", "20,\"Cy\"\r\n"},
     {"worse saved meanwhile", "10,\"Bo\"\r\n", nullptr, "15,\"Cy\"\r\n", "20,\"Ann\"\r\n"},
     {"high score typed lower", "30,\"Bo\"\r\n", "0", nullptr, "30,\"Bo\"\r\n"},
+    // The displays still decide first: a high score typed as good or better
+    // than this game's saves nothing, however low the record on disk.
+    {"high score typed equal", "10,\"Bo\"\r\n", "20", nullptr, "10,\"Bo\"\r\n"},
+    {"high score typed higher", "10,\"Bo\"\r\n", "900", nullptr, "10,\"Bo\"\r\n"},
 };
 
 TEST(RecordOnDiskAtTheEnd, OnlyABetterScoreThanTheDisksReplacesIt) {

@@ -78,6 +78,17 @@ TEST_P(LinkedRecordTable, ReplacesTheFileTheLinkPointsToAndTheLinkStays) {
 INSTANTIATE_TEST_SUITE_P(Table, LinkedRecordTable, ::testing::ValuesIn(kLinkCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A link into a folder that is not there: the lock file cannot be made beside
+// the record the link names, and the save says so, naming it.
+TEST_F(LinkedRecord, LinkIntoAMissingFolderIsTold) {
+    fs::create_symlink("missing/real.dat", record_);
+
+    EXPECT_EQ(saveRecordIfBetter(record_, 250, "Ann"),
+              (SaveFailure{SaveStep::kOpenLock, folder_ / "missing" / "real.dat.lock",
+                           std::make_error_code(std::errc::no_such_file_or_directory)}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"game.dat", "other"}));
+}
+
 // Links that go round in a loop end nowhere: the save says so and leaves them.
 TEST_F(LinkedRecord, LoopOfLinksIsTold) {
     fs::create_symlink("loop.dat", record_);

@@ -110,15 +110,18 @@ TEST_F(RecordFile, ReadsAShortFileWithoutALineEndWhole) {
 
 #ifndef _WIN32
 // The new record replaces the old one as a file its owner may write and anyone
-// may read, as the umask leaves it; nobody may run it.
+// may read, as the umask leaves it; nobody may run it. The lock file is made
+// the same, so that another player sharing the folder can lock it too.
 TEST_F(RecordFile, NewRecordIsReadableByAllAndWritableByItsOwner) {
     const mode_t previous = ::umask(022);
     const std::optional<SaveFailure> failure = saveRecordIfBetter(record_, 250, "Ann");
     ::umask(previous);
     ASSERT_EQ(failure, std::nullopt);
-    struct stat status {};
-    ASSERT_EQ(::stat(record_.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 0644u);
+    for (const fs::path& made : {record_, lockFile_}) {
+        struct stat status {};
+        ASSERT_EQ(::stat(made.c_str(), &status), 0) << made;
+        EXPECT_EQ(status.st_mode & 07777, 0644u) << made;
+    }
 }
 #endif
 

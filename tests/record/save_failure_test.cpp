@@ -146,41 +146,44 @@ TEST(SaveFailureWords, EveryReasonIsInOneLanguageAndNamesItsFile) {
 struct WordsCase {
     const char* name;
     const char* locale;
-    const char* language;  // LANGUAGE, or nullptr to leave it unset
+    const char* language;    // LANGUAGE, or nullptr to leave it unset
+    const char* characters;  // LC_CTYPE over the locale, or nullptr
     SaveFailure failure;
     std::string expected;
 };
 
 // Exactly as the player reads them, the C library's words included: in English
-// under C, in Chinese under zh_CN, and in English again when LANGUAGE turns
-// the C library's messages to English under a Chinese locale.
+// under C, in Chinese under zh_CN. English again, all of it, wherever the
+// locale and the C library's messages disagree: LANGUAGE asking for English
+// under a Chinese locale or for Chinese under another, or a character set
+// that has no Chinese.
 TEST(SaveFailureWords, AsThePlayerReadsThem) {
     const std::string temporary = pathText(kTemporary);
+    const SaveFailure denied{SaveStep::kCreateTemporary, kTemporary, accessDenied()};
+    const SaveFailure folder{SaveStep::kReadRecord, "game.dat", {EISDIR, std::generic_category()}};
     const WordsCase cases[] = {
-        {"English",
-         "C",
-         nullptr,
-         {SaveStep::kCreateTemporary, kTemporary, accessDenied()},
+        // name                  locale        LANGUAGE  LC_CTYPE  failure  reason
+        {"English", "C", nullptr, nullptr, denied,
          "cannot create " + temporary + ": Permission denied"},
-        {"Chinese",
-         "zh_CN.UTF-8",
-         nullptr,
-         {SaveStep::kCreateTemporary, kTemporary, accessDenied()},
+        {"Chinese", "zh_CN.UTF-8", nullptr, nullptr, denied,
          "无法创建 " + temporary + "：权限不够"},
         {"Chinese, the lock busy",
          "zh_CN.UTF-8",
+         nullptr,
          nullptr,
          {SaveStep::kLockBusy, "game.dat.lock", {}},
          "game.dat.lock 一直被另一个程序锁定"},
         {"Chinese, no regular file",
          "zh_CN.UTF-8",
          nullptr,
+         nullptr,
          {SaveStep::kNotARegularFile, "game.dat", {}},
          "game.dat 不是普通文件"},
-        {"Chinese locale, English messages",
-         "zh_CN.UTF-8",
-         "en",
-         {SaveStep::kReadRecord, "game.dat", {EISDIR, std::generic_category()}},
+        {"Chinese locale, English messages", "zh_CN.UTF-8", "en", nullptr, folder,
+         "cannot read game.dat: Is a directory"},
+        {"C locale, Chinese messages", "C.UTF-8", "zh_CN", nullptr, folder,
+         "cannot read game.dat: Is a directory"},
+        {"Chinese messages, ASCII characters", "zh_CN.UTF-8", nullptr, "C", folder,
          "cannot read game.dat: Is a directory"},
     };
     for (const WordsCase& c : cases) {
@@ -191,6 +194,7 @@ TEST(SaveFailureWords, AsThePlayerReadsThem) {
             if (!language.available()) {
                 ADD_FAILURE() << "no " << c.locale << " locale here (scripts/test.sh makes one)";
             } else {
+                if (c.characters) std::setlocale(LC_CTYPE, c.characters);
                 EXPECT_EQ(describe(c.failure), c.expected);
             }
         }
