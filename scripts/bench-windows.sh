@@ -6,11 +6,10 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-wubrik_install cmake ninja-build g++-mingw-w64-x86-64-posix wine64 xvfb x11-utils
+wubrik_install "${WUBRIK_BENCH_WINDOWS_PACKAGES[@]}"
 
 build="$WUBRIK_ROOT/build-bench-windows"
-wubrik_build "$build" -DWUBRIK_BENCH=ON -DWUBRIK_TESTS=OFF \
-    -DCMAKE_TOOLCHAIN_FILE="$WUBRIK_ROOT/cmake/mingw-w64-x86_64.cmake"
+wubrik_cross_build "$build" -DWUBRIK_BENCH=ON -DWUBRIK_TESTS=OFF
 
 wubrik_start_xvfb
 wubrik_start_wine

@@ -8,11 +8,6 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-WUBRIK_BENCH_PACKAGES=(
-    libbenchmark-dev libgtest-dev python3
-    xvfb x11-utils libx11-dev libxdamage-dev libxtst-dev
-    pulseaudio pulseaudio-utils
-)
 wubrik_install "${WUBRIK_PLAY_PACKAGES[@]}" "${WUBRIK_BENCH_PACKAGES[@]}"
 build="$WUBRIK_ROOT/build-bench"
 wubrik_build "$build" -DCMAKE_BUILD_TYPE=Release -DWUBRIK_BENCH=ON -DWUBRIK_TESTS=OFF >/dev/null

@@ -21,18 +21,19 @@ esac
 
 fuzzers=(record_line codepage936 number_text)
 
-wubrik_install cmake ninja-build clang libclang-rt-14-dev
+wubrik_install "${WUBRIK_FUZZ_PACKAGES[@]}"
 build="$WUBRIK_ROOT/build-fuzz"
 wubrik_build "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DWUBRIK_QT=OFF -DWUBRIK_TESTS=OFF -DWUBRIK_FUZZ=ON >/dev/null
 
 mkdir -p "$build/artifacts" "$build/logs"
+# However the run ends (Ctrl-C, a kill, a failure), no fuzzer outlives it.
 pids=()
 stop_fuzzers() {
     local pid
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
 }
-trap stop_fuzzers INT TERM
+wubrik_at_exit stop_fuzzers
 
 echo "Fuzzing ${fuzzers[*]} for $seconds s each, side by side"
 for name in "${fuzzers[@]}"; do

@@ -11,22 +11,42 @@ WUBRIK_PLAY_PACKAGES=(
     fonts-arphic-uming qt6-translations-l10n libc-l10n
 )
 
-# What every test needs on top: the test framework, an X server, the tools
-# that drive it and the accessibility bus that reads it, a sound server to
-# record from, the sanitizers' runtime, and the Windows cross compiler and Wine.
-# locales generates the Chinese locale the tests play in (wubrik_locale).
-# The window managers (of three families) and the terminal make a player's desktop
-# for the end-to-end tests (tests/e2e/desktop.py); fcitx5 and IBus, each with
-# Pinyin, are the Chinese input methods they run (tests/e2e/input_methods.py).
-WUBRIK_TEST_PACKAGES=(
-    libgtest-dev googletest
+# Each step below names the packages it needs in one list of its own; a
+# script installs its step's list (with WUBRIK_PLAY_PACKAGES where it builds
+# the game), and scripts/test.sh installs all of its steps' lists at once.
+
+# The native tests, on top of the game's build: the test framework, an X
+# server, the tools that drive it and the accessibility bus that reads it, and
+# a sound server to record from. locales generates the Chinese locale the tests
+# play in (wubrik_locale). The window managers (of three families) and the
+# terminal make a player's desktop for the end-to-end tests
+# (tests/e2e/desktop.py); fcitx5 and IBus, each with Pinyin, are the Chinese
+# input methods they run (tests/e2e/input_methods.py).
+WUBRIK_NATIVE_TEST_PACKAGES=(
+    libgtest-dev googletest python3
     xvfb xdotool x11-utils imagemagick
     dbus at-spi2-core python3-pyatspi
     openbox icewm xfwm4 xterm locales
     fcitx5 fcitx5-chinese-addons fcitx5-frontend-qt6 ibus ibus-libpinyin procps
     pulseaudio pulseaudio-utils
-    clang libclang-rt-14-dev
-    g++-mingw-w64-x86-64-posix wine64 make python3
+)
+
+# The plain C++ layers under ASan and UBSan (scripts/test-sanitizers.sh),
+# built with clang, whose sanitizers' runtime comes on its own.
+WUBRIK_SANITIZER_TEST_PACKAGES=(
+    cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev googletest
+)
+
+# The fuzzers (scripts/fuzz.sh): clang with libFuzzer.
+WUBRIK_FUZZ_PACKAGES=(cmake ninja-build clang libclang-rt-14-dev)
+
+# The Windows program (scripts/test-windows.sh): the mingw-w64 cross compiler
+# with make, CMake's default generator, that the README's cross build uses;
+# Wine and the X tools that play it end to end; GoogleTest's sources, built for
+# Windows; the Linux side of the record exchange; the Chinese locale.
+WUBRIK_WINDOWS_TEST_PACKAGES=(
+    cmake ninja-build make g++ libgtest-dev googletest
+    g++-mingw-w64-x86-64-posix wine64 xvfb xdotool x11-utils imagemagick python3 locales
 )
 
 # What the package test needs on top of the game's build: Debian's and
@@ -44,6 +64,28 @@ WUBRIK_PACKAGE_TEST_PACKAGES=(
 # googletest's sources for its plain layers' tests under node.
 WUBRIK_WEB_PACKAGES=(emscripten cmake ninja-build python3)
 WUBRIK_WEB_TEST_PACKAGES=(googletest chromium chromium-driver python3-selenium)
+
+# The benchmarks (scripts/bench.sh), on top of the game's build: Google
+# Benchmark, the X extensions the start-up watcher uses, and a sound server.
+WUBRIK_BENCH_PACKAGES=(
+    libbenchmark-dev libgtest-dev python3
+    xvfb x11-utils libx11-dev libxdamage-dev libxtst-dev
+    pulseaudio pulseaudio-utils
+)
+
+# The Windows timers' benchmark (scripts/bench-windows.sh): the cross build
+# and Wine on an X server.
+WUBRIK_BENCH_WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix wine64 xvfb x11-utils)
+
+# The soak (scripts/soak.sh): the X tools that play, and what its probe is
+# compiled with.
+WUBRIK_SOAK_PACKAGES=(xvfb xdotool x11-utils g++ libx11-dev libxdamage-dev)
+
+# Mutation testing (scripts/mutate.sh): the fast tests' build.
+WUBRIK_MUTATE_PACKAGES=(cmake ninja-build g++ libgtest-dev python3)
+
+# The README's screenshot (scripts/screenshot.sh) of a program already built.
+WUBRIK_SCREENSHOT_PACKAGES=(xvfb x11-utils xdotool imagemagick)
 
 # Installs the packages that are not installed yet: with apt-get when run as
 # root, else it prints the one line to run and stops.
@@ -159,12 +201,38 @@ wubrik_start_wine() {
     LANG=$locale LC_ALL=$locale "$WUBRIK_ROOT/cmake/wine-run.sh" wineboot --init >/dev/null 2>&1
 }
 
-# Configures and builds into the given folder with the given CMake options.
+# How many jobs a build and a test run take at once: every core unless told
+# (WUBRIK_JOBS=6 bash scripts/test.sh on a machine shared with others).
+WUBRIK_JOBS=${WUBRIK_JOBS:-$(nproc)}
+
+# Configures and builds into a folder: wubrik_build FOLDER [CMAKE_OPTION...]
+# [-- BUILD_OPTION...], for example -DWUBRIK_QT=OFF -- --target record_exchange.
 wubrik_build() {
     local folder=$1
     shift
-    cmake -S "$WUBRIK_ROOT" -B "$folder" -G Ninja "$@" >/dev/null
-    cmake --build "$folder"
+    local configure=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        configure+=("$1")
+        shift
+    done
+    [ $# -eq 0 ] || shift
+    cmake -S "$WUBRIK_ROOT" -B "$folder" -G Ninja "${configure[@]}" >/dev/null &&
+        cmake --build "$folder" -j "$WUBRIK_JOBS" "$@"
+}
+
+# The Windows program, cross-built with mingw-w64 in the standard way the
+# README gives: CMake's own generator and the toolchain file, and only the
+# options given. CMake cannot change a folder's generator, so a folder that an
+# older script configured with Ninja is made anew.
+wubrik_cross_build() {
+    local folder=$1
+    shift
+    if grep -qs '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$folder/CMakeCache.txt"; then
+        rm -rf "$folder"
+    fi
+    cmake -S "$WUBRIK_ROOT" -B "$folder" \
+        -DCMAKE_TOOLCHAIN_FILE="$WUBRIK_ROOT/cmake/mingw-w64-x86_64.cmake" "$@" >/dev/null &&
+        cmake --build "$folder" -j "$WUBRIK_JOBS"
 }
 
 # Builds the browser's folder, build-web/wubrik/ (or the folder given), with

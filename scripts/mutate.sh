@@ -14,5 +14,5 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-wubrik_install cmake ninja-build g++ libgtest-dev python3 || exit 1
+wubrik_install "${WUBRIK_MUTATE_PACKAGES[@]}"
 exec python3 "$WUBRIK_ROOT/scripts/mutate.py" "$@"

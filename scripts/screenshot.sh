@@ -6,6 +6,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 program=${1:-$WUBRIK_ROOT/build-test/wubrik/wubrik}
 output=${2:-$WUBRIK_ROOT/docs/screenshot.png}
 
+wubrik_install "${WUBRIK_SCREENSHOT_PACKAGES[@]}"
+
 wubrik_start_xvfb
 folder=$(mktemp -d)
 wubrik_at_exit "rm -rf $folder"

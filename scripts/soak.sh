@@ -42,7 +42,7 @@ case "$duration" in
     0 | *[!0-9]*) echo "usage: scripts/soak.sh [SECONDS] [PROGRAM]" >&2; exit 2 ;;
 esac
 
-wubrik_install xvfb xdotool x11-utils g++ libx11-dev libxdamage-dev
+wubrik_install "${WUBRIK_SOAK_PACKAGES[@]}"
 soak="$WUBRIK_ROOT/build-soak"
 if [ -z "$program" ]; then
     program="$soak/wubrik/wubrik"

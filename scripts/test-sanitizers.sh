@@ -5,7 +5,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-wubrik_install cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev googletest
+wubrik_install "${WUBRIK_SANITIZER_TEST_PACKAGES[@]}"
 build="$WUBRIK_ROOT/build-asan"
 wubrik_build "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DWUBRIK_QT=OFF -DWUBRIK_SANITIZE=ON
@@ -13,6 +13,6 @@ wubrik_build "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDeb
 # Stop at the first report, with the stack that led to it.
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j "$WUBRIK_JOBS"
 
 bash "$WUBRIK_ROOT/scripts/fuzz.sh" --smoke

@@ -14,22 +14,16 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-wubrik_install cmake ninja-build make g++ libgtest-dev googletest \
-    g++-mingw-w64-x86-64-posix wine64 xvfb xdotool x11-utils imagemagick python3 locales
+wubrik_install "${WUBRIK_WINDOWS_TEST_PACKAGES[@]}"
 wubrik_locale zh_CN.UTF-8
 
 # The Linux side of the record exchange: only its one tool.
 linux_build="$WUBRIK_ROOT/build-windows-linux"
-cmake -S "$WUBRIK_ROOT" -B "$linux_build" -G Ninja -DWUBRIK_QT=OFF >/dev/null
-cmake --build "$linux_build" --target record_exchange
+wubrik_build "$linux_build" -DWUBRIK_QT=OFF -- --target record_exchange
 
 # The standard cross build, exactly as the README gives it.
 build="$WUBRIK_ROOT/build-windows"
-if grep -qs '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$build/CMakeCache.txt"; then
-    rm -rf "$build"  # left by an older version of this script
-fi
-cmake -S "$WUBRIK_ROOT" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$WUBRIK_ROOT/cmake/mingw-w64-x86_64.cmake" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+wubrik_cross_build "$build"
 (cd "$build" && cpack -G ZIP >/dev/null)
 ls -l "$build"/wubrik/wubrik.exe "$build"/*.zip
 # The download unpacks to one folder with the program and its sound, the very
@@ -51,8 +45,7 @@ with zipfile.ZipFile(download) as z:
 print(f"ok: {os.path.basename(download)} holds {', '.join(names)}")
 EOF
 # The exchange tests only add tests: the program stays as built.
-cmake -DWUBRIK_LINUX_RECORD_EXCHANGE="$linux_build/tests/win/record_exchange" "$build" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+wubrik_cross_build "$build" -DWUBRIK_LINUX_RECORD_EXCHANGE="$linux_build/tests/win/record_exchange"
 
 # The game's X display: the one given, else one of our own.
 if [ -z "${DISPLAY:-}" ]; then
@@ -76,7 +69,7 @@ echo "Started Wine in $WINEPREFIX"
 # and the first failure still shows in the log.
 on_display='WinRuntimeTest|wine\.e2e'
 status=0
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -E "$on_display" \
+ctest --test-dir "$build" --output-on-failure -j "$WUBRIK_JOBS" -E "$on_display" \
     --repeat until-pass:2 || status=1
 ctest --test-dir "$build" --output-on-failure -R "$on_display" || status=1
 exit "$status"

@@ -17,9 +17,11 @@
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-wubrik_install "${WUBRIK_PLAY_PACKAGES[@]}" "${WUBRIK_TEST_PACKAGES[@]}" \
-    "${WUBRIK_PACKAGE_TEST_PACKAGES[@]}" "${WUBRIK_WEB_PACKAGES[@]}" \
-    "${WUBRIK_WEB_TEST_PACKAGES[@]}" || exit 1
+# Every step's packages, installed at once (scripts/lib.sh has the lists).
+wubrik_install "${WUBRIK_PLAY_PACKAGES[@]}" "${WUBRIK_NATIVE_TEST_PACKAGES[@]}" \
+    "${WUBRIK_SANITIZER_TEST_PACKAGES[@]}" "${WUBRIK_FUZZ_PACKAGES[@]}" \
+    "${WUBRIK_WINDOWS_TEST_PACKAGES[@]}" "${WUBRIK_PACKAGE_TEST_PACKAGES[@]}" \
+    "${WUBRIK_WEB_PACKAGES[@]}" "${WUBRIK_WEB_TEST_PACKAGES[@]}" || exit 1
 # The boxes and the record's failure reasons are tested in Chinese too.
 wubrik_locale zh_CN.UTF-8 || exit 1
 
@@ -64,7 +66,7 @@ step() {
 native() {
     local build="$WUBRIK_ROOT/build-test"
     wubrik_build "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
-        ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+        ctest --test-dir "$build" --output-on-failure -j "$WUBRIK_JOBS"
 }
 
 step native native
