@@ -63,9 +63,13 @@ for i in "${!fuzzers[@]}"; do
     name=${fuzzers[$i]}
     if wait "${pids[$i]}"; then
         report "$name" ok
+        wubrik_result fuzz "$name fuzzer, $seconds s" passed
         passed=$((passed + 1))
     else
+        status=$?
         report "$name" FAILED
+        wubrik_result fuzz "$name fuzzer, $seconds s" failed \
+            "status $status; see $build/logs/$name.log and $build/artifacts/"
         failed=$((failed + 1))
         echo "--- end of $build/logs/$name.log:"
         tail -n 40 "$build/logs/$name.log"

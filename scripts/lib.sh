@@ -243,3 +243,26 @@ wubrik_build_web() {
     emcmake cmake -S "$WUBRIK_ROOT" -B "$folder" -G Ninja "$@" >/dev/null
     cmake --build "$folder" -j "${WUBRIK_JOBS:-$(nproc)}"
 }
+
+# Runs ctest on a build folder with the given options. When WUBRIK_RESULTS
+# names a folder (scripts/test.sh sets it for each step), ctest also writes
+# its results there as JUnit, one file a run, for the summary to count.
+wubrik_ctest() {
+    local folder=$1
+    shift
+    local junit=()
+    if [ -n "${WUBRIK_RESULTS:-}" ]; then
+        junit=(--output-junit "$(mktemp --suffix=.xml "$WUBRIK_RESULTS/ctest.XXXXXX")")
+    fi
+    ctest --test-dir "$folder" --output-on-failure "${junit[@]}" "$@"
+}
+
+# Reports one check that is not a ctest test (a fuzzer's run, a check of the
+# package, the download's contents) as ctest would: a JUnit test case in
+# WUBRIK_RESULTS/SUITE.xml. wubrik_result SUITE NAME passed|failed|skipped
+# [MESSAGE]. Without WUBRIK_RESULTS it does nothing: the script's own output
+# already tells a person.
+wubrik_result() {
+    [ -n "${WUBRIK_RESULTS:-}" ] || return 0
+    python3 "$WUBRIK_ROOT/scripts/test_results.py" add "$WUBRIK_RESULTS/$1.xml" "$@"
+}

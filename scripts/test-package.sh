@@ -10,6 +10,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 wubrik_install "${WUBRIK_PLAY_PACKAGES[@]}" "${WUBRIK_PACKAGE_TEST_PACKAGES[@]}" || exit 1
 if [ "$(id -u)" -ne 0 ]; then
     echo "package: 0 passed, 1 failed (installing a package needs root)"
+    wubrik_result package "the package test runs as root" failed "installing a package needs root"
     exit 1
 fi
 if [ -z "${DISPLAY:-}" ]; then
@@ -23,16 +24,23 @@ player=wubrik-player
 passed=0
 failed=0
 
-check() {
-    local name=$1
-    shift
-    if "$@"; then
+# Counts one check, prints it, and reports it for scripts/test.sh's summary.
+count() {
+    local name=$1 status=$2
+    if [ "$status" = passed ]; then
         echo "ok: $name"
         passed=$((passed + 1))
     else
         echo "FAILED: $name"
         failed=$((failed + 1))
     fi
+    wubrik_result package "$name" "$status"
+}
+
+check() {
+    local name=$1
+    shift
+    if "$@"; then count "$name" passed; else count "$name" failed; fi
 }
 
 finish() {
@@ -43,9 +51,10 @@ finish() {
 
 if ! wubrik_build "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo ||
     ! (cd "$build" && rm -f wubrik_*.deb && cpack -G DEB >/dev/null); then
-    failed=$((failed + 1))
+    count "cpack builds the package" failed
     finish
 fi
+count "cpack builds the package" passed
 deb=$(echo "$build"/wubrik_*_*.deb)
 echo "Built $(basename "$deb"): $(stat -c %s "$deb") bytes"
 
@@ -77,11 +86,10 @@ apt_get() {
 }
 wubrik_at_exit "dpkg-query -W wubrik >/dev/null 2>&1 && apt_get remove wubrik"
 if ! apt_get install --reinstall --no-install-recommends "$deb"; then
-    failed=$((failed + 1))
+    count "apt-get installs the package" failed
     finish
 fi
-echo "ok: apt-get installs the package"
-passed=$((passed + 1))
+count "apt-get installs the package" passed
 
 # Only the program in games/ and read-only files in share/, nothing at the
 # prefix's root; the program links the system's libraries, with no run path.

@@ -13,6 +13,8 @@ wubrik_build "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDeb
 # Stop at the first report, with the stack that led to it.
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$build" --output-on-failure -j "$WUBRIK_JOBS"
-
-bash "$WUBRIK_ROOT/scripts/fuzz.sh" --smoke
+# The fuzzers run even when a test failed: both are counted.
+status=0
+wubrik_ctest "$build" -j "$WUBRIK_JOBS" || status=1
+bash "$WUBRIK_ROOT/scripts/fuzz.sh" --smoke || status=1
+exit "$status"

@@ -2,7 +2,7 @@
 # The web step of scripts/test.sh: builds the browser's folder with Emscripten
 # as the README gives it, runs the plain layers' tests and the browser
 # runtime's own under node, and plays the page in headless Chromium
-# (tests/web). ctest's closing line is what scripts/test.sh counts.
+# (tests/web). Its ctest results are what scripts/test.sh counts.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -11,4 +11,4 @@ build="$WUBRIK_ROOT/build-web"
 wubrik_build_web "$build" || exit 1
 # Each browser test has its own Chromium; six at a time leave the machine to
 # the other steps' builds.
-ctest --test-dir "$build" --output-on-failure -j "${WUBRIK_WEB_JOBS:-6}"
+wubrik_ctest "$build" -j "${WUBRIK_WEB_JOBS:-6}"

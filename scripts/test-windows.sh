@@ -24,11 +24,13 @@ wubrik_build "$linux_build" -DWUBRIK_QT=OFF -- --target record_exchange
 # The standard cross build, exactly as the README gives it.
 build="$WUBRIK_ROOT/build-windows"
 wubrik_cross_build "$build"
-(cd "$build" && cpack -G ZIP >/dev/null)
+(cd "$build" && rm -f wubrik-*-windows-x64.zip && cpack -G ZIP >/dev/null)
 ls -l "$build"/wubrik/wubrik.exe "$build"/*.zip
+status=0
 # The download unpacks to one folder with the program and its sound, the very
 # files of the build.
-python3 - "$build" <<'EOF'
+download_holds_the_build() {
+    python3 - "$build" <<'EOF_PYTHON'
 import glob, os, sys, zipfile
 build = sys.argv[1]
 [download] = glob.glob(os.path.join(build, "wubrik-*-windows-x64.zip"))
@@ -43,7 +45,17 @@ with zipfile.ZipFile(download) as z:
             if z.read(name) != built.read():
                 sys.exit(f"{name} in {download} is not the one built")
 print(f"ok: {os.path.basename(download)} holds {', '.join(names)}")
-EOF
+EOF_PYTHON
+}
+download_check="the download holds wubrik.exe and fire.wav as built"
+if why=$(download_holds_the_build 2>&1); then
+    echo "$why"
+    wubrik_result windows "$download_check" passed
+else
+    echo "FAILED: $why"
+    wubrik_result windows "$download_check" failed "$why"
+    status=1
+fi
 # The exchange tests only add tests: the program stays as built.
 wubrik_cross_build "$build" -DWUBRIK_LINUX_RECORD_EXCHANGE="$linux_build/tests/win/record_exchange"
 
@@ -68,8 +80,6 @@ echo "Started Wine in $WINEPREFIX"
 # output. A test that fails runs once more; a real fault fails both times,
 # and the first failure still shows in the log.
 on_display='WinRuntimeTest|wine\.e2e'
-status=0
-ctest --test-dir "$build" --output-on-failure -j "$WUBRIK_JOBS" -E "$on_display" \
-    --repeat until-pass:2 || status=1
-ctest --test-dir "$build" --output-on-failure -R "$on_display" || status=1
+wubrik_ctest "$build" -j "$WUBRIK_JOBS" -E "$on_display" --repeat until-pass:2 || status=1
+wubrik_ctest "$build" -R "$on_display" || status=1
 exit "$status"

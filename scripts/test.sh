@@ -13,15 +13,53 @@
 #  - web: the browser's folder built with Emscripten, its plain layers tested
 #    under node, and the page played in headless Chromium.
 # Every step runs even when one before it fails; the summary at the end counts
-# them all, and the exit status is non-zero if anything failed.
+# each step's tests as passed, failed or skipped, and the exit status is
+# non-zero if anything failed. WUBRIK_JOBS sets how many jobs the builds and
+# ctest runs take at once (every core unless told).
+#
+# How a step reports: its function runs with WUBRIK_RESULTS set to a folder of
+# the step's own, and every result lands there as JUnit XML, which is all the
+# summary counts (scripts/test_results.py says how a case counts). ctest writes
+# its own when run through wubrik_ctest; a check that is not a ctest test
+# reports with wubrik_result SUITE NAME passed|failed|skipped [MESSAGE]. A
+# step that reports no test at all, or one whose function fails with no
+# failure reported, counts as one failure.
+#
+# A step is one line below, "step NAME FUNCTION PACKAGE_LIST...", plus its
+# function; the package lists are scripts/lib.sh's.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-# Every step's packages, installed at once (scripts/lib.sh has the lists).
-wubrik_install "${WUBRIK_PLAY_PACKAGES[@]}" "${WUBRIK_NATIVE_TEST_PACKAGES[@]}" \
-    "${WUBRIK_SANITIZER_TEST_PACKAGES[@]}" "${WUBRIK_FUZZ_PACKAGES[@]}" \
-    "${WUBRIK_WINDOWS_TEST_PACKAGES[@]}" "${WUBRIK_PACKAGE_TEST_PACKAGES[@]}" \
-    "${WUBRIK_WEB_PACKAGES[@]}" "${WUBRIK_WEB_TEST_PACKAGES[@]}" || exit 1
+native_tests() {
+    local build="$WUBRIK_ROOT/build-test"
+    wubrik_build "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+        wubrik_ctest "$build" -j "$WUBRIK_JOBS"
+}
+sanitizer_tests() { bash "$WUBRIK_ROOT/scripts/test-sanitizers.sh"; }
+windows_tests() { bash "$WUBRIK_ROOT/scripts/test-windows.sh"; }
+package_tests() { bash "$WUBRIK_ROOT/scripts/test-package.sh"; }
+web_tests() { bash "$WUBRIK_ROOT/scripts/test-web.sh"; }
+
+step_names=() step_functions=() step_packages=()
+step() {
+    local name=$1 function=$2
+    shift 2
+    step_names+=("$name") step_functions+=("$function")
+    local list
+    for list in "$@"; do
+        list="$list[@]"
+        step_packages+=("${!list}")
+    done
+}
+
+step native native_tests WUBRIK_PLAY_PACKAGES WUBRIK_NATIVE_TEST_PACKAGES
+step sanitizers sanitizer_tests WUBRIK_SANITIZER_TEST_PACKAGES WUBRIK_FUZZ_PACKAGES
+step windows windows_tests WUBRIK_WINDOWS_TEST_PACKAGES
+step package package_tests WUBRIK_PLAY_PACKAGES WUBRIK_PACKAGE_TEST_PACKAGES
+step web web_tests WUBRIK_WEB_PACKAGES WUBRIK_WEB_TEST_PACKAGES
+
+# Everything at once, so that a user who is not root gets one line to run.
+wubrik_install "${step_packages[@]}" || exit 1
 # The boxes and the record's failure reasons are tested in Chinese too.
 wubrik_locale zh_CN.UTF-8 || exit 1
 
@@ -29,54 +67,48 @@ wubrik_locale zh_CN.UTF-8 || exit 1
 # get an X server of their own, even where a desktop is running.
 wubrik_start_xvfb || exit 1
 
+results_root=$(mktemp -d /tmp/wubrik-results.XXXXXX)
+wubrik_at_exit "rm -rf '$results_root'"
 summary=()
-total_passed=0
-total_failed=0
+total_passed=0 total_failed=0 total_skipped=0
 
-# Runs one step, keeps its output, and counts what its closing line says.
-step() {
-    local name=$1
-    shift
-    local log
-    log=$(mktemp)
+# Runs one step with a results folder of its own and counts what it reported.
+run_step() {
+    local name=$1 function=$2
+    local results="$results_root/$name"
+    mkdir -p "$results"
     echo "== $name"
-    "$@" 2>&1 | tee "$log"
-    local status=${PIPESTATUS[0]}
-    # Adds up every closing line: ctest's "100% tests passed, 0 tests failed
-    # out of 258", and ours, such as "fuzz: 3 passed, 0 failed".
-    local passed=0 failed=0 found=0 line out bad
-    while IFS= read -r line; do
-        out=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
-        bad=$(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<<"$line")
-        passed=$((passed + out - bad)) failed=$((failed + bad)) found=1
-    done < <(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log")
-    while IFS= read -r line; do
-        passed=$((passed + $(sed -E 's/^[a-z]+: ([0-9]+) passed.*/\1/' <<<"$line")))
-        failed=$((failed + $(sed -E 's/.* ([0-9]+) failed.*/\1/' <<<"$line"))) found=1
-    done < <(grep -E '^[a-z]+: [0-9]+ passed, [0-9]+ failed' "$log")
-    # A step that ran no test, or never got to its tests, counts as a failure.
-    if [ "$found" -eq 0 ]; then failed=$((failed + 1)); fi
-    if [ "$status" -ne 0 ] && [ "$failed" -eq 0 ]; then failed=1; fi
-    rm -f "$log"
-    summary+=("$(printf '%-11s %4d passed, %d failed' "$name:" "$passed" "$failed")")
+    export WUBRIK_RESULTS=$results
+    "$function"
+    local status=$?
+    unset WUBRIK_RESULTS
+    local counted passed failed skipped
+    mapfile -t counted < <(python3 "$WUBRIK_ROOT/scripts/test_results.py" count "$results")
+    read -r passed failed skipped <<<"${counted[0]:-0 1 0}"
+    local notes=("${counted[@]:1}")
+    if [ $((passed + failed + skipped)) -eq 0 ]; then
+        failed=1
+        notes+=("failed: the step reported no test")
+    fi
+    if [ "$status" -ne 0 ] && [ "$failed" -eq 0 ]; then
+        failed=1
+        notes+=("failed: the step ended with status $status")
+    fi
+    summary+=("$(printf '%-11s %4d passed, %d failed, %d skipped' "$name:" \
+        "$passed" "$failed" "$skipped")")
+    local note
+    for note in "${notes[@]}"; do summary+=("    $note"); done
     total_passed=$((total_passed + passed))
     total_failed=$((total_failed + failed))
+    total_skipped=$((total_skipped + skipped))
 }
 
-native() {
-    local build="$WUBRIK_ROOT/build-test"
-    wubrik_build "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
-        ctest --test-dir "$build" --output-on-failure -j "$WUBRIK_JOBS"
-}
-
-step native native
-step sanitizers bash "$WUBRIK_ROOT/scripts/test-sanitizers.sh"
-step windows bash "$WUBRIK_ROOT/scripts/test-windows.sh"
-step package bash "$WUBRIK_ROOT/scripts/test-package.sh"
-step web bash "$WUBRIK_ROOT/scripts/test-web.sh"
+for i in "${!step_names[@]}"; do
+    run_step "${step_names[$i]}" "${step_functions[$i]}"
+done
 
 echo
 echo "== summary"
 printf '%s\n' "${summary[@]}"
-echo "all: $total_passed passed, $total_failed failed"
+echo "all: $total_passed passed, $total_failed failed, $total_skipped skipped"
 [ "$total_failed" -eq 0 ]
