@@ -84,6 +84,24 @@ check "lintian finds no error or warning" lintian_is_clean
 apt_get() {
     DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=600 "$@" >/dev/null
 }
+# The installed package is the machine's, not this run's: a package test of
+# another clone on the same machine would install or remove it under this
+# one's feet. They take turns. The lock is held by a process of its own until
+# this script has ended (its end of the pipe closes then), after the package
+# is removed again, so no program started here keeps it past that.
+coproc MACHINE_LOCK {
+    flock --nonblock 9 || { echo waiting && flock --timeout 1200 9; } || exit 1
+    echo held
+    read -r _
+} 9>/run/lock/wubrik-package-test.lock
+exec {lock_state}<&"${MACHINE_LOCK[0]}"
+while read -r state <&"$lock_state" && [ "$state" = waiting ]; do
+    echo "Waiting for another package test on this machine to end"
+done
+if [ "${state:-}" != held ]; then
+    count "no other package test holds the machine for 20 minutes" failed
+    finish
+fi
 wubrik_at_exit "dpkg-query -W wubrik >/dev/null 2>&1 && apt_get remove wubrik"
 if ! apt_get install --reinstall --no-install-recommends "$deb"; then
     count "apt-get installs the package" failed
