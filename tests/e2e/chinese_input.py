@@ -12,7 +12,7 @@ import sys
 import time
 
 from desktop import Desktop
-from driver import PROMPT_TITLE, WINDOW_TITLE, Failure, Game, run, wait_for, xdotool
+from driver import PROMPT_TITLE, WINDOW_TITLE, Failure, Game, retype, run, wait_for, xdotool
 from input_methods import input_method
 
 TEXT3 = (7755, 1560)    # your name
@@ -31,21 +31,19 @@ def compose(game, im, syllable):
     """Types a syllable into the prompt with Pinyin on and takes the first
     word offered; gives the box's text. Retypes while the input method was
     not ready yet and the letters went into the box as they are."""
-    for _ in range(3):
+    def type_once():
         xdotool("key", "ctrl+a", "BackSpace")
         im.switch_on()
         xdotool("type", "--delay", "30", syllable)
-        try:
-            if im.candidate_window_shown() is not None:
-                wait_for("the candidate window", im.candidate_window_shown, timeout=2)
-            xdotool("key", "space")
-            return wait_for(f"a word for {syllable!r} in the prompt",
-                            lambda: chinese(game.input_box_text()) and game.input_box_text(),
-                            timeout=2)
-        except Failure:
-            continue
-    raise Failure(f"Pinyin gave no word for {syllable!r}; the prompt holds "
-                  f"{game.input_box_text()!r}")
+        if im.candidate_window_shown() is not None:
+            wait_for("the candidate window", im.candidate_window_shown, timeout=2)
+        xdotool("key", "space")
+
+    def word():
+        text = game.input_box_text()
+        return chinese(text) and text
+    return retype(f"word from Pinyin for {syllable!r} in the prompt", type_once, word,
+                  game.input_box_text)
 
 
 def press_ok(game):

@@ -95,17 +95,7 @@ class Desk:
 
     def answer(self, title, text):
         box = self.box(title)
-        for _ in range(3):
-            typed("ctrl+a", "BackSpace")
-            xdotool("type", "--delay", "30", text)
-            try:
-                wait_for(f"{text!r} in the box", lambda: self.game.input_box_text() == text,
-                         timeout=2)
-                break
-            except Failure:
-                pass
-        else:
-            raise Failure(f"typing into the box {title} gave {self.game.input_box_text()!r}")
+        self.game.type_into_input_box(text, delay_ms=30)
         typed("Return")
         self.closed(box)
 

@@ -12,7 +12,8 @@ import tempfile
 
 import pyatspi
 
-from waiting import Failure, shows_time_limit, wait_for  # noqa: F401 (the tests take them from here)
+# The tests take these from here.
+from waiting import Failure, retype, shows_time_limit, wait_for  # noqa: F401
 
 PROMPT_TITLE = "Wubrik"
 WINDOW_TITLE = "Wubrikv2.2"
@@ -92,23 +93,19 @@ class Game:
         window = self.x_window(title)
         xdotool("windowfocus", "--sync", window)
         if text:
-            # A box that has just mapped may not have given its line the focus
-            # yet, and xdotool can lose the first character of a new keymap:
-            # type again over whatever arrived until the box holds the text.
-            for _ in range(3):
-                xdotool("key", "ctrl+a", "BackSpace")
-                xdotool("type", "--delay", "20", text)
-                try:
-                    wait_for(f"{text!r} in the input box",
-                             lambda: self.input_box_text() == text, timeout=2)
-                    break
-                except Failure:
-                    pass
-            else:
-                raise Failure(f"the input box holds {self.input_box_text()!r}, not {text!r}")
+            self.type_into_input_box(text)
         xdotool("key", "Return")
         wait_for("the input box to close",
                  lambda: not self._visible_window(window), timeout=5)
+
+    def type_into_input_box(self, text, delay_ms=20):
+        """Types text into the open input box, over whatever it holds, with
+        the keyboard wherever it is, until the box holds the text."""
+        def type_once():
+            xdotool("key", "ctrl+a", "BackSpace")
+            xdotool("type", "--delay", str(delay_ms), text)
+        retype(f"{text!r} in the input box", type_once, lambda: self.input_box_text() == text,
+               self.input_box_text)
 
     def input_box_text(self):
         dialog = self._dialog()

@@ -20,6 +20,22 @@ def wait_for(what, condition, timeout=10.0, interval=0.05):
         time.sleep(interval)
 
 
+def retype(what, type_once, arrived, shown, tries=3, timeout=2.0):
+    """Types with type_once, which first clears what an earlier try left,
+    until arrived() gives something true, up to tries times: keys sent with
+    xdotool do not always all arrive (the first character of a new keymap
+    can be lost, and a box just mapped may not have given its line the
+    keyboard yet). Gives what arrived() gave; else fails naming what, and
+    what shown() says did arrive."""
+    for _ in range(tries):
+        try:
+            type_once()
+            return wait_for(what, arrived, timeout)
+        except Failure:
+            continue
+    raise Failure(f"no {what} after typing {tries} times: {shown()!r} arrived")
+
+
 def shows_time_limit(countdown_text, seconds):
     """Whether the countdown shows a time limit just set. It goes on ticking
     once a second on its own grid, so the limit itself may stand for a moment

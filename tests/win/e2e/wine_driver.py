@@ -155,20 +155,13 @@ class Game:
             self.focus_x_window(box["text"])
         entry = next(c for c in box["children"] if c["class"] == "Edit")
         check(entry["focused"], "the input box's entry line does not have the keyboard")
-        # xdotool can lose the first character of a new keymap: type again
-        # over whatever arrived until the line holds the text.
-        for _ in range(3):
+
+        def type_once():
             self.key("ctrl+a", "BackSpace")
             if text:
                 self.type_text(text)
-            try:
-                wait_for(f"{text!r} in the input box", lambda: self.entry_text() == text,
-                         timeout=2)
-                break
-            except Failure:
-                pass
-        else:
-            raise Failure(f"the input box holds {self.entry_text()!r}, not {text!r}")
+        waiting.retype(f"{text!r} in the input box", type_once,
+                       lambda: self.entry_text() == text, self.entry_text)
         self.key("Return")
         wait_for("the input box to close", lambda: not self.dialog(box["text"]))
 
