@@ -23,8 +23,8 @@ import tempfile
 import time
 
 from desktop import Desktop, active_window, stacking, transient_for, window_name
-from driver import (SURFACE, TWIPS_PER_PIXEL, WINDOW_TITLE, Failure, Game, run, shows_time_limit,
-                    wait_for, xdotool)
+from driver import (SURFACE, WINDOW_TITLE, Failure, Game, run, shows_time_limit, wait_for,
+                    xdotool)
 
 PROMPT_TITLE = "Wubrik"
 TEXT3 = (7755, 1560)     # your name
@@ -99,21 +99,10 @@ class Desk:
         typed("Return")
         self.closed(box)
 
-    def program_windows(self):
-        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
-                                 str(self.game.process.pid)], capture_output=True, text=True)
-        return set(result.stdout.split())
-
     def menu(self, after, *keys):
         """Opens the popup menu and, once it is up, types the keys to it."""
-        before = self.program_windows()
-        # Away and back: mousemove --sync waits for a motion that never comes
-        # when the pointer is there already.
-        x, y = SURFACE[0] // TWIPS_PER_PIXEL, SURFACE[1] // TWIPS_PER_PIXEL
-        xdotool("mousemove", "--sync", str(x + 5), str(y), "mousemove", "--sync", str(x), str(y))
-        xdotool("click", "3")
         try:
-            wait_for("the popup menu", lambda: self.program_windows() - before, timeout=5)
+            self.game.right_click(*SURFACE)
         except Failure:
             pointer = subprocess.run(["xdotool", "getmouselocation"], capture_output=True,
                                      text=True).stdout.strip()

@@ -95,8 +95,8 @@ class Game:
         if text:
             self.type_into_input_box(text)
         xdotool("key", "Return")
-        wait_for("the input box to close",
-                 lambda: not self._visible_window(window), timeout=5)
+        wait_for("the input box to close", lambda: window not in self.visible_windows(),
+                 timeout=5)
 
     def type_into_input_box(self, text, delay_ms=20):
         """Types text into the open input box, over whatever it holds, with
@@ -143,12 +143,6 @@ class Game:
                     child.getState().contains(pyatspi.STATE_SHOWING):
                 return child
         return None
-
-    def _visible_window(self, window):
-        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
-                                 str(self.process.pid), "--name", "."],
-                                capture_output=True, text=True)
-        return window in result.stdout.split()
 
     # --- the game window's elements ----------------------------------------
 
@@ -212,9 +206,22 @@ class Game:
         xdotool("windowfocus", "--sync", window)
         xdotool("key", name)
 
-    def right_click(self, x, y):
-        xdotool("mousemove", "--sync", str(x), str(y))
+    def right_click(self, left_twips, top_twips):
+        """Right-clicks the game window at this place (SURFACE, say) and
+        waits for the popup menu that opens."""
+        before = self.visible_windows()
+        x, y = left_twips // TWIPS_PER_PIXEL, top_twips // TWIPS_PER_PIXEL
+        # Away and back: mousemove --sync waits for a motion that never comes
+        # when the pointer is there already.
+        xdotool("mousemove", "--sync", str(x + 5), str(y), "mousemove", "--sync", str(x), str(y))
         xdotool("click", "3")
+        wait_for("the popup menu", lambda: self.visible_windows() - before, timeout=5)
+
+    def visible_windows(self):
+        """The ids of the program's X windows that show."""
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
+                                 str(self.process.pid)], capture_output=True, text=True)
+        return set(result.stdout.split())
 
     def wait_exit(self, timeout=5.0):
         try:

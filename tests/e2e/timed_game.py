@@ -12,7 +12,6 @@ Installed, only the first is played: the player has one record, in their data
 folder, and it must be alone there but for its lock file."""
 
 import os
-import time
 
 from driver import SURFACE, Failure, Game, run, shows_time_limit, wait_for, xdotool
 
@@ -34,7 +33,6 @@ def play_timed_game(game, name, hits):
     game.form()
 
     game.right_click(*SURFACE)
-    time.sleep(0.3)
     xdotool("key", "Down", "Down", "Return")  # 使用说明, then 时间设定
     game.answer_input("1")
     wait_for("60 in the countdown", lambda: shows_time_limit(countdown(game), 60))
