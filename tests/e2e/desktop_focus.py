@@ -94,10 +94,13 @@ class Desk:
                           f"{active_title()!r}") from None
 
     def answer(self, title, text):
+        """Answers the box titled so; gives the moment the answer was sent."""
         box = self.box(title)
         self.game.type_into_input_box(text, delay_ms=30)
+        answered_at = time.monotonic()
         typed("Return")
         self.closed(box)
+        return answered_at
 
     def menu(self, after, *keys):
         """Opens the popup menu and, once it is up, types the keys to it."""
@@ -162,8 +165,11 @@ def main(program):
             desk.hit("the instructions")
 
             desk.menu("the instructions", "Down", "Down", "Return")  # 时间设定
-            desk.answer(PROMPT_TITLE, "1")
-            wait_for("60 in the countdown", lambda: shows_time_limit(desk.countdown(), 60))
+            # The countdown runs since the first hit: it ticks on from 60 as
+            # soon as the answer has set it.
+            answered_at = desk.answer(PROMPT_TITLE, "1")
+            wait_for("60 in the countdown",
+                     lambda: shows_time_limit(desk.countdown(), 60, answered_at))
             desk.hit("the time prompt")
 
             typed_on = type_through_the_end(desk)

@@ -9,6 +9,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 import pyatspi
 
@@ -89,14 +90,17 @@ class Game:
         return wait_for(f"a window titled {title}", find, timeout)
 
     def answer_input(self, text, title=PROMPT_TITLE):
-        """Types text into the input box and presses OK (Enter)."""
+        """Types text into the input box and presses OK (Enter); gives the
+        moment the answer was sent, as time.monotonic()."""
         window = self.x_window(title)
         xdotool("windowfocus", "--sync", window)
         if text:
             self.type_into_input_box(text)
+        answered_at = time.monotonic()
         xdotool("key", "Return")
         wait_for("the input box to close", lambda: window not in self.visible_windows(),
                  timeout=5)
+        return answered_at
 
     def type_into_input_box(self, text, delay_ms=20):
         """Types text into the open input box, over whatever it holds, with

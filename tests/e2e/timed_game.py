@@ -35,6 +35,7 @@ def play_timed_game(game, name, hits):
     game.right_click(*SURFACE)
     xdotool("key", "Down", "Down", "Return")  # 使用说明, then 时间设定
     game.answer_input("1")
+    # No key yet: the countdown stands still at the limit.
     wait_for("60 in the countdown", lambda: shows_time_limit(countdown(game), 60))
 
     game.type_keys("a")  # the first letter is always "a"

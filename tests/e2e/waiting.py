@@ -36,9 +36,15 @@ def retype(what, type_once, arrived, shown, tries=3, timeout=2.0):
     raise Failure(f"no {what} after typing {tries} times: {shown()!r} arrived")
 
 
-def shows_time_limit(countdown_text, seconds):
-    """Whether the countdown shows a time limit just set. It goes on ticking
-    once a second on its own grid, so the limit itself may stand for a moment
-    only, shorter than one read of the window: a few seconds less counts."""
+def shows_time_limit(countdown_text, seconds, answered_at=None):
+    """Whether the countdown shows a time limit just set. Until a game's
+    first key the countdown stands still, so it shows the limit itself. Once
+    it runs, it counts down a second at each point of its own grid from the
+    moment the prompt's answer set the limit, which came after answered_at
+    (time.monotonic() as the answer was sent): a read that ends t seconds
+    after that finds it lower by at most as many ticks as fit in t, int(t) + 1."""
     text = countdown_text or ""
-    return text.isdigit() and seconds - 5 <= int(text) <= seconds
+    if not text.isdigit():
+        return False
+    ticks = 0 if answered_at is None else int(time.monotonic() - answered_at) + 1
+    return seconds - ticks <= int(text) <= seconds

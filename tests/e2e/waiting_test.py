@@ -1,10 +1,39 @@
 #!/usr/bin/env python3
 """The end-to-end tests' own helpers, where a fault would let a test pass
-whatever the program does: typing again until the keys arrived."""
+whatever the program does: which countdown readings count as a time limit
+just set, and typing again until the keys arrived."""
 
+import time
 import unittest
 
-from waiting import Failure, retype
+from waiting import Failure, retype, shows_time_limit
+
+
+class TimeLimitShown(unittest.TestCase):
+    def test_readings_of_a_limit_of_60(self):
+        # reading, seconds since the answer was sent (None: no key yet,
+        # the countdown stands still), whether it shows the limit
+        cases = [
+            ("60", None, True),
+            ("59", None, False),
+            ("61", None, False),
+            ("600", None, False),
+            ("", None, False),
+            (None, None, False),
+            ("-1", None, False),
+            ("60", 0.2, True),
+            ("59", 0.2, True),   # a tick may come right after the limit is set
+            ("58", 0.2, False),
+            ("58", 1.5, True),
+            ("57", 1.5, False),
+            ("57", 2.9, True),
+            ("56", 2.9, False),
+            ("61", 2.9, False),
+        ]
+        for reading, since, shown in cases:
+            answered_at = None if since is None else time.monotonic() - since
+            with self.subTest(reading=reading, since=since):
+                self.assertIs(shows_time_limit(reading, 60, answered_at), shown)
 
 
 class Retyping(unittest.TestCase):

@@ -198,6 +198,7 @@ def start_timed_game(game, name, hits):
     game.right_click_surface(*SURFACE)
     game.key("Down", "Down", "Return")  # 使用说明, 时间设定
     game.answer_input("1")
+    # No key yet: the countdown stands still at the limit.
     wait_for("60 in the countdown", lambda: shows_time_limit(game.text_at(*LABEL11), 60))
     for hits_so_far in range(1, hits + 1):
         letter = "a" if hits_so_far == 1 else \
@@ -287,9 +288,11 @@ def play_in_front(inspector, folder):
         # 时间设定: 2 minutes show as 120.
         game.right_click_surface(*SURFACE)
         game.key("Down", "Down", "Return")
-        game.answer_input("2")
+        # The countdown runs since the first hit: it ticks on from 120 as soon
+        # as the answer has set it.
+        answered_at = game.answer_input("2")
         wait_for("120 in the countdown",
-                 lambda: shows_time_limit(game.text_at(*LABEL11), 120))
+                 lambda: shows_time_limit(game.text_at(*LABEL11), 120, answered_at))
 
         progress("the time limit")
         # 速度 → Level3: 50 ms from the next key on; a hit resumes the fall.

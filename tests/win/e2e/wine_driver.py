@@ -149,7 +149,8 @@ class Game:
 
     def answer_input(self, text, title=None, focus=False):
         """Types text into the open input box and presses OK with Return; with
-        focus, gives the box the X focus first."""
+        focus, gives the box the X focus first. Gives the moment the answer
+        was sent, as time.monotonic()."""
         box = wait_for("an input box", lambda: self.dialog(title))
         if focus:
             self.focus_x_window(box["text"])
@@ -162,8 +163,10 @@ class Game:
                 self.type_text(text)
         waiting.retype(f"{text!r} in the input box", type_once,
                        lambda: self.entry_text() == text, self.entry_text)
+        answered_at = time.monotonic()
         self.key("Return")
         wait_for("the input box to close", lambda: not self.dialog(box["text"]))
+        return answered_at
 
     def entry_text(self):
         box = self.dialog()
