@@ -28,7 +28,6 @@ def ready_for_a_timed_game(game, name):
     game.answer_input(name)
     game.form()
     game.right_click(*SURFACE)
-    time.sleep(0.3)
     xdotool("key", "Down", "Down", "Return")  # 使用说明, then 时间设定
     game.answer_input("1")
     wait_for(f"60 in {name}'s countdown", lambda: shows_time_limit(countdown(game), 60))
