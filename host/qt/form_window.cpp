@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "host/qt/fonts.h"
+#include "host/qt/keyboard_handover.h"
 #include "host/qt/pictures.h"
 #include "host/qt/text.h"
 #include "host/tab_order.h"
@@ -105,8 +106,10 @@ void FormWindow::open() {
     focusFirst();
 }
 
+// Keys typed for the game that is over are not meant for what comes next.
 void FormWindow::shut() {
-    hide();
+    shut_ = true;
+    handOverKeyboard(*this, HeldKeys::Drop);
 }
 
 // The window manager may hand the keyboard to another program's window when

@@ -24,8 +24,11 @@ public:
     // Fills the screen (or takes the described place), shows, activates and
     // gives the first element in tab order that can take it the keyboard.
     void open() override;
+    // The window leaves the screen once the next window of the program holds
+    // the keyboard (host/qt/keyboard_handover.h); it is no longer open from
+    // now on.
     void shut() override;
-    bool isOpen() const override { return isVisible(); }
+    bool isOpen() const override { return isVisible() && !shut_; }
     void takeBackFocus() override;
 
     host::ElementBackend& element(host::ElementId id) override { return formElement(id); }
@@ -50,6 +53,7 @@ private:
     // a pixel, not four: a quarter less of the program's largest allocation.
     QImage picture_;
     std::vector<FormElement> elements_;
+    bool shut_ = false;
 };
 
 }  // namespace wubrik::host::qt

@@ -2,10 +2,14 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
+#include <QHideEvent>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <memory>
 
+#include "host/qt/keyboard_handover.h"
 #include "host/qt/text.h"
 #include "host/stray_key_guard.h"
 
@@ -62,6 +66,67 @@ private:
     host::StrayKeyGuard guard_;
 };
 
+// Over a window of the program the input box is modal to it and closes when
+// answered, and the keyboard goes back to the window under it. With no window
+// of the program under it (the name prompt, before the game window shows) the
+// desktop would have nothing of ours to give the keyboard to: from its answer
+// on the box takes nothing more, and stays on the screen until the next
+// window of the program holds the keyboard; the keys the player typed on
+// meanwhile go there (host/qt/keyboard_handover.h). Such a box is modal to
+// nothing: there is nothing to block, and a modal window, even one made
+// modeless as it stays, leaves Qt dropping the keys of the next window.
+class InputBox final : public QInputDialog {
+public:
+    explicit InputBox(QWidget* parent) : QInputDialog(parent), staysWhenAnswered_(!parent) {}
+
+    // Waits for the answer in an event loop of its own, as exec() does.
+    std::optional<QString> ask() {
+        if (!staysWhenAnswered_) {
+            if (exec() != QDialog::Accepted) return std::nullopt;
+            return textValue();
+        }
+        show();
+        // As Qt does for a modal window: it must have the keyboard without a
+        // window manager too.
+        activateWindow();
+        answered_.exec(QEventLoop::DialogExec);
+        asking_ = false;
+        return answer_;
+    }
+
+    void done(int result) override {
+        if (!staysWhenAnswered_) {
+            QInputDialog::done(result);
+            return;
+        }
+        if (!asking_) return;
+        setResult(result);
+        if (result == QDialog::Accepted) answer_ = textValue();
+        // Keys that come in the same moment as the answer are held already.
+        handOverKeyboard(*this, HeldKeys::PassOn);
+        answered_.quit();
+    }
+
+    // A box that stays deletes itself once it has left the screen.
+    static void putAway(std::unique_ptr<InputBox> box) {
+        if (!box->staysWhenAnswered_) return;
+        InputBox* staying = box.release();
+        if (!staying->isVisible()) staying->deleteLater();
+    }
+
+protected:
+    void hideEvent(QHideEvent* event) override {
+        QInputDialog::hideEvent(event);
+        if (staysWhenAnswered_ && !asking_) deleteLater();
+    }
+
+private:
+    bool staysWhenAnswered_;
+    bool asking_ = true;
+    std::optional<QString> answer_;
+    QEventLoop answered_;
+};
+
 void exec(QMessageBox& box, std::optional<std::chrono::milliseconds> strayKeyGuard) {
     std::optional<StrayKeyFilter> filter;
     if (strayKeyGuard) filter.emplace(box, *strayKeyGuard);
@@ -94,13 +159,14 @@ host::MessageAnswer showMessageBox(QWidget* parent, std::string_view text, host:
 }
 
 std::optional<QString> askForText(QWidget* parent, std::string_view prompt, const QString& title) {
-    QInputDialog dialog(parent);
-    dialog.setWindowTitle(title);
-    dialog.setInputMode(QInputDialog::TextInput);
-    dialog.setLabelText(toQString(prompt));
-    dialog.setTextValue(QString());
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return dialog.textValue();
+    auto dialog = std::make_unique<InputBox>(parent);
+    dialog->setWindowTitle(title);
+    dialog->setInputMode(QInputDialog::TextInput);
+    dialog->setLabelText(toQString(prompt));
+    dialog->setTextValue(QString());
+    const auto answer = dialog->ask();
+    InputBox::putAway(std::move(dialog));
+    return answer;
 }
 
 }  // namespace wubrik::host::qt

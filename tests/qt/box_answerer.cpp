@@ -24,6 +24,12 @@ void pressDialogButton(QWidget& dialog, QDialogButtonBox::StandardButton which) 
 
 }  // namespace
 
+QWidget* openBox() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    QWidget* active = QApplication::activeWindow();
+    return qobject_cast<QDialog*>(active) ? active : nullptr;
+}
+
 BoxAnswerer::BoxAnswerer() {
     QObject::connect(&poll_, &QTimer::timeout, [this] { poll(); });
     poll_.start(kPollMs);
@@ -43,8 +49,7 @@ void BoxAnswerer::whenPopup(Answer answer) {
 
 void BoxAnswerer::poll() {
     if (pending_.empty()) return;
-    QWidget* shown = pending_.front().popup ? QApplication::activePopupWidget()
-                                            : QApplication::activeModalWidget();
+    QWidget* shown = pending_.front().popup ? QApplication::activePopupWidget() : openBox();
     if (!shown || !shown->isVisible() || shown == answered_) return;
     answered_ = shown;
     Answer answer = std::move(pending_.front().answer);

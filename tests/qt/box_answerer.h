@@ -40,6 +40,10 @@ private:
     QTimer poll_;
 };
 
+// The box the player would answer now: a modal one, or the name prompt before
+// the window shows, which is modal to nothing.
+QWidget* openBox();
+
 // Answers for whenModal.
 BoxAnswerer::Answer pressButton(QMessageBox::StandardButton button);
 BoxAnswerer::Answer pressEscape();

@@ -42,7 +42,7 @@ template <typename Show, typename Answer>
 void whenItShows(Show show, Answer answer) {
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* box = QApplication::activeModalWidget();
+        QWidget* box = openBox();
         if (!box || !box->isVisible()) return;
         poll.stop();
         answer(*box);

@@ -214,6 +214,8 @@ TEST_F(KeyboardFocus, Text5HasTheKeyboardAgainAfterAReopen) {
     ASSERT_NE(QApplication::focusWidget(), &widget(Text5));
     runtime_.close();
     runtime_.show(game::kForm1, events_);
+    // The old window leaves once the new one has the keyboard.
+    ASSERT_TRUE(QTest::qWaitFor([] { return openFormWindows().size() == 1; }, 1000));
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     EXPECT_EQ(QApplication::focusWidget(), &widget(Text5));
 }

@@ -113,7 +113,6 @@ TEST_F(Reopen, NoElementsBetweenCloseAndShow) {
     EXPECT_EQ(runtime_.text(kCount), "");
     EXPECT_FALSE(runtime_.visible(kCount));
     EXPECT_FALSE(runtime_.timerEnabled(kLater));
-    EXPECT_TRUE(openFormWindows().empty());
 }
 
 }  // namespace
