@@ -18,7 +18,8 @@ WUBRIK_PLAY_PACKAGES=(
 # The native tests, on top of the game's build: the test framework, an X
 # server, the tools that drive it and the accessibility bus that reads it, and
 # a sound server to record from. locales generates the Chinese locale the tests
-# play in (wubrik_locale). The window managers (of three families) and the
+# play in (wubrik_locale). The window managers (of five families: GNOME's
+# mutter and KDE's kwin_x11 with its Breeze title bars among them) and the
 # terminal make a player's desktop for the end-to-end tests
 # (tests/e2e/desktop.py); fcitx5 and IBus, each with Pinyin, are the Chinese
 # input methods they run (tests/e2e/input_methods.py).
@@ -26,7 +27,7 @@ WUBRIK_NATIVE_TEST_PACKAGES=(
     libgtest-dev googletest python3
     xvfb xdotool x11-utils imagemagick
     dbus at-spi2-core python3-pyatspi
-    openbox icewm xfwm4 xterm locales
+    openbox icewm xfwm4 mutter kwin-x11 kwin-style-breeze xterm locales
     fcitx5 fcitx5-chinese-addons fcitx5-frontend-qt6 ibus ibus-libpinyin procps
     pulseaudio pulseaudio-utils
 )

@@ -1,5 +1,8 @@
 """A player's desktop on the test's X server: a window manager and another
-program's window (an xterm) open beside the game, as every real player has.
+program's window (a terminal, xterm) open beside the game, as every real
+player has. The terminal records every key it is given
+(terminal_recorder.py), so a test can tell whether a key typed for the game
+went there instead: received() is what it got.
 
     with Desktop("icewm"):
         ...  # start the game, play it
@@ -23,14 +26,20 @@ import time
 
 # The managers Debian has that the tests use, each with what keeps it to
 # managing windows: no session manager, no compositor, no panels to start.
+# mutter is GNOME's, kwin_x11 KDE Plasma's (with Breeze's title bars when
+# kwin-style-breeze is installed); each keeps to the D-Bus session and home
+# folder it is given.
 MANAGERS = {
     "openbox": ["openbox", "--sm-disable"],
     "icewm": ["icewm"],
     "xfwm4": ["xfwm4", "--compositor=off", "--sm-client-disable"],
     "fluxbox": ["fluxbox", "-no-slit", "-no-toolbar"],
+    "mutter": ["mutter", "--x11", "--replace", "--sm-disable"],
+    "kwin": ["kwin_x11", "--replace"],
 }
 
 OTHER_PROGRAM_CLASS = "wubrik-e2e-other"
+RECORDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "terminal_recorder.py")
 
 
 class DesktopError(Exception):
@@ -79,6 +88,7 @@ class Desktop:
         self.other_program = other_program
         self._processes = []
         self._home = None
+        self._received = None
         self.other_window = None
 
     def __enter__(self):
@@ -87,8 +97,10 @@ class Desktop:
         try:
             self._start_manager(env)
             if self.other_program:
-                self._start(["xterm", "-class", OTHER_PROGRAM_CLASS, "-geometry", "80x24+40+40"],
-                            env)
+                self._received = os.path.join(self._home, "terminal-received")
+                open(self._received, "wb").close()
+                self._start(["xterm", "-class", OTHER_PROGRAM_CLASS, "-geometry", "80x24+40+40",
+                             "-e", sys.executable, RECORDER, self._received], env)
                 self.other_window = int(self._wait_for_other_window())
         except BaseException:
             self.__exit__(None, None, None)
@@ -109,6 +121,11 @@ class Desktop:
             shutil.rmtree(self._home, ignore_errors=True)
             self._home = None
         return False
+
+    def received(self):
+        """Everything typed into the other program's terminal so far."""
+        with open(self._received, "rb") as received:
+            return received.read().decode("utf-8", errors="replace")
 
     def _start_manager(self, env, tries=3):
         """Starts the manager and waits until it manages the screen. Now and

@@ -13,6 +13,15 @@ a box of the game window (transient for it) and above it, with the other
 program's window below both. The boxes' standard buttons and the failure
 reason come in the language of LANG.
 
+Right after each Return that closes a box (the name prompt's, the
+instructions', the time prompt's, the question's Yes) digits follow at a
+fast typist's pace, through the moment in which the next window of the game
+takes the keyboard. None may reach the other program: its terminal records
+what it is given, and must have been given nothing at the end. Those typed
+after the name prompts and the boxes over the game window reach the game, in
+order, into its typing line; those typed after Yes, for the game that is
+over, are dropped or go to the new name prompt.
+
 Usage: desktop_focus.py PROGRAM MANAGER
 """
 
@@ -33,6 +42,18 @@ LABEL11 = (10710, 1365)  # the countdown
 # A player's next key comes this long after the one that closed a box, at the
 # ten keys a second of a fast typist.
 NEXT_KEY = 0.1
+# Typed on right after a box's Return, a key each 8 ms for 80 ms: over the
+# whole moment (10 to 70 ms) until the next window of the game has the
+# keyboard. Digits, which never hit the falling letter.
+TYPED_ON = [str(digit) for digit in range(10)]
+TYPED_ON_DELAY_MS = "8"
+# A key typed in the very moment the window manager moves the keyboard from
+# the name prompt to the game window (a few milliseconds; seen under mutter,
+# and under openbox on a loaded machine) reaches none of the program's
+# windows, nor the other program's, which the game window covers by then:
+# one of the digits may be lost there, never more, and never out of order.
+LOST_AT_HANDOVER = 1
+TEXT5 = (315, 7140)      # the typing line
 GUARD = 1.0  # the stray-key guard of the boxes that come with the end
 
 CHINESE = os.environ.get("LANG", "").startswith("zh_CN")
@@ -74,6 +95,38 @@ class Desk:
                           f"game {self.game_window}, box {box}, other program {other}")
         return box
 
+    def close_typing_on(self, box):
+        """Return, and the digits right after it, as one burst of keys."""
+        xdotool("key", "--delay", TYPED_ON_DELAY_MS, "Return", *TYPED_ON)
+        self.closed(box)
+
+    def typed_on_reached_the_game(self, after, line_before=""):
+        """The digits typed on after the box reached the typing line, in order
+        and after what it held before, but for those the window manager may
+        lose as the keyboard moves."""
+        lost_at_most = LOST_AT_HANDOVER
+
+        def arrived():
+            line = self.game.text_box(*TEXT5) or ""
+            if not line.startswith(line_before):
+                return False
+            got = line[len(line_before):]
+            expected = iter(TYPED_ON)
+            in_order = all(digit in expected for digit in got)
+            return in_order and len(TYPED_ON) - lost_at_most <= len(got) <= len(TYPED_ON)
+        try:
+            wait_for(f"the digits typed after {after} in the typing line", arrived, timeout=3)
+        except Failure:
+            raise Failure(f"the digits typed on after {after} did not reach the game in order: "
+                          f"the typing line holds {self.game.text_box(*TEXT5)!r}, the other "
+                          f"program got {self.desktop.received()!r}") from None
+
+    def nothing_elsewhere(self, after):
+        received = self.desktop.received()
+        if received:
+            raise Failure(f"keys typed for the game reached the other program after {after}: "
+                          f"{received!r}")
+
     def closed(self, box):
         wait_for("the box to close", lambda: box not in stacking(), timeout=5)
         time.sleep(NEXT_KEY)
@@ -93,13 +146,17 @@ class Desk:
                           f"{self.game.text_box(*TEXT4)!r}, the active window is "
                           f"{active_title()!r}") from None
 
-    def answer(self, title, text):
-        """Answers the box titled so; gives the moment the answer was sent."""
+    def answer(self, title, text, type_on=False):
+        """Answers the box titled so, with digits typed on right after its
+        Return if asked; gives the moment the answer was sent."""
         box = self.box(title)
         self.game.type_into_input_box(text, delay_ms=30)
         answered_at = time.monotonic()
-        typed("Return")
-        self.closed(box)
+        if type_on:
+            self.close_typing_on(box)
+        else:
+            typed("Return")
+            self.closed(box)
         return answered_at
 
     def menu(self, after, *keys):
@@ -148,9 +205,11 @@ def main(program):
         game = Game(program, folder=folder)
         desk = Desk(game, desktop)
         try:
-            desk.answer(PROMPT_TITLE, "Ann")
+            desk.answer(PROMPT_TITLE, "Ann", type_on=True)
             wait_for("the name in Text3", lambda: game.text_box(*TEXT3) == "Ann")
             desk.game_window = int(game.x_window(WINDOW_TITLE))
+            desk.typed_on_reached_the_game("the name prompt")
+            desk.nothing_elsewhere("the name prompt")
             time.sleep(NEXT_KEY)
             desk.hit("the name prompt")
 
@@ -160,16 +219,21 @@ def main(program):
 
             desk.menu("the dismissed menu", "Down", "Return")  # 使用说明
             about = desk.box("关于")
-            typed("Return")
-            desk.closed(about)
+            line = game.text_box(*TEXT5)
+            desk.close_typing_on(about)
+            desk.typed_on_reached_the_game("the instructions", line)
+            desk.nothing_elsewhere("the instructions")
             desk.hit("the instructions")
 
+            line = game.text_box(*TEXT5)
             desk.menu("the instructions", "Down", "Down", "Return")  # 时间设定
             # The countdown runs since the first hit: it ticks on from 60 as
             # soon as the answer has set it.
-            answered_at = desk.answer(PROMPT_TITLE, "1")
+            answered_at = desk.answer(PROMPT_TITLE, "1", type_on=True)
             wait_for("60 in the countdown",
                      lambda: shows_time_limit(desk.countdown(), 60, answered_at))
+            desk.typed_on_reached_the_game("the time prompt", line)
+            desk.nothing_elsewhere("the time prompt")
             desk.hit("the time prompt")
 
             typed_on = type_through_the_end(desk)
@@ -197,20 +261,23 @@ def main(program):
                 raise Failure(f"the question's buttons read {buttons}, not {YES_NO}")
             if game.process.poll() is not None:
                 raise Failure("the program ended without an answer")
-            typed("Return")  # Yes, the default
-            desk.closed(question)
+            desk.close_typing_on(question)  # Yes, the default
+            desk.nothing_elsewhere("the question's Yes")
 
             # A new window opens after the name prompt, as at the start.
             desk.score, desk.game_window = 0, None
-            desk.answer(PROMPT_TITLE, "Bob")
+            desk.answer(PROMPT_TITLE, "Bob", type_on=True)
             wait_for("the new name in Text3", lambda: game.text_box(*TEXT3) == "Bob")
             desk.game_window = int(game.x_window(WINDOW_TITLE))
+            desk.typed_on_reached_the_game("the new name prompt")
+            desk.nothing_elsewhere("the new name prompt")
             time.sleep(NEXT_KEY)
             desk.hit("the question's Yes")
 
             typed("Escape")
             if game.wait_exit() != 0:
                 raise Failure("Esc did not end the program")
+            desk.nothing_elsewhere("the whole game")
         finally:
             game.close()
     print(f"desktop focus under {manager}: passed")
