@@ -5,9 +5,11 @@ WUBRIK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # What the game needs to build and run; Qt's translations and the C library's
 # messages give the boxes' buttons and the reasons in the player's language.
+# Qt's platform interface (qt6-base-private-dev) and Wayland's client headers
+# let the boxes tell a Wayland compositor that they are dialogs.
 WUBRIK_PLAY_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libpulse-dev libsndfile1-dev libxcb1-dev
+    qt6-base-dev qt6-base-private-dev libwayland-dev libpulse-dev libsndfile1-dev libxcb1-dev
     fonts-arphic-uming qt6-translations-l10n libc-l10n
 )
 

@@ -11,6 +11,7 @@
 
 #include "host/qt/keyboard_handover.h"
 #include "host/qt/text.h"
+#include "host/qt/wayland_dialog.h"
 #include "host/stray_key_guard.h"
 
 namespace wubrik::host::qt {
@@ -139,6 +140,7 @@ host::MessageAnswer showMessageBox(QWidget* parent, std::string_view text, host:
                                    std::string_view title,
                                    std::optional<std::chrono::milliseconds> strayKeyGuard) {
     QMessageBox box(parent);
+    markDialogOnWayland(box);
     box.setWindowTitle(toQString(title));
     box.setTextFormat(Qt::PlainText);
     box.setText(boxLines(text));
@@ -160,6 +162,7 @@ host::MessageAnswer showMessageBox(QWidget* parent, std::string_view text, host:
 
 std::optional<QString> askForText(QWidget* parent, std::string_view prompt, const QString& title) {
     auto dialog = std::make_unique<InputBox>(parent);
+    markDialogOnWayland(*dialog);
     dialog->setWindowTitle(title);
     dialog->setInputMode(QInputDialog::TextInput);
     dialog->setLabelText(toQString(prompt));
