@@ -58,10 +58,18 @@ public:
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (done_ || !isInput(event->type()) || !departing(watched)) return false;
+        if (done_ || !isInput(event->type())) return false;
         // Qt gives a key first to the top-level window, then to the focused
         // widget: holding it there holds it once.
         const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+        if (!departing(watched)) {
+            // A key for another window of ours: it has the keyboard, whether
+            // or not Qt has said so yet (on Wayland it says so a round trip
+            // later). The held keys go first.
+            auto* window = qobject_cast<QWindow*>(watched);
+            if (key && window) finish(window);
+            return false;
+        }
         if (key && keys_ == HeldKeys::PassOn && watched == window_->windowHandle()) {
             held_.emplace_back(static_cast<QKeyEvent*>(event->clone()));
         }

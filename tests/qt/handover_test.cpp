@@ -6,7 +6,9 @@
 // dropped.
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <string>
@@ -91,6 +93,23 @@ TEST_F(Handover, KeysTypedAtAShutWindowAreDropped) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !old.isVisible(); }, 1000));
     typeAt(next.windowHandle(), "e");
     EXPECT_EQ(keysIn(events_.log), (std::vector<std::string>{"key 101"}));
+}
+
+// On Wayland Qt reports the keyboard's move a round trip after the first key
+// reaches the new window: that key still comes after the held ones.
+TEST(HandoverAlone, HeldKeysGoFirstWhenTheNextWindowGetsAKeyBeforeTheFocus) {
+    QWidget departing;
+    departing.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&departing));
+    host::qt::handOverKeyboard(departing, host::qt::HeldKeys::PassOn);
+    typeAt(departing.windowHandle(), "qw");
+    QLineEdit next;
+    next.show();
+    // Its activation is still to come.
+    ASSERT_NE(QGuiApplication::focusWindow(), next.windowHandle());
+    typeAt(next.windowHandle(), "e");
+    EXPECT_EQ(next.text(), "qwe");
+    EXPECT_FALSE(departing.isVisible());
 }
 
 // With no window of ours to take the keyboard (the player went to another
