@@ -24,12 +24,16 @@ WUBRIK_PLAY_PACKAGES=(
 # mutter and KDE's kwin_x11 with its Breeze title bars among them) and the
 # terminal make a player's desktop for the end-to-end tests
 # (tests/e2e/desktop.py); fcitx5 and IBus, each with Pinyin, are the Chinese
-# input methods they run (tests/e2e/input_methods.py).
+# input methods they run (tests/e2e/input_methods.py). The Wayland desktop is
+# mutter headless with Qt's Wayland platform, PipeWire and GStreamer for its
+# frames and foot for a terminal (tests/e2e/wayland_desktop.py).
 WUBRIK_NATIVE_TEST_PACKAGES=(
     libgtest-dev googletest python3
     xvfb xdotool x11-utils imagemagick
     dbus at-spi2-core python3-pyatspi
     openbox icewm xfwm4 mutter kwin-x11 kwin-style-breeze xterm locales
+    qt6-wayland pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good foot python3-gi
     fcitx5 fcitx5-chinese-addons fcitx5-frontend-qt6 ibus ibus-libpinyin procps
     pulseaudio pulseaudio-utils
 )

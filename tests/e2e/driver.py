@@ -33,9 +33,9 @@ def xdotool(*args):
 
 class Game:
     """One run of the program, from a fresh program folder, with env added to
-    the test's environment."""
+    the test's environment and the variables in unset taken out."""
 
-    def __init__(self, built_program, folder=None, installed=False, env=None):
+    def __init__(self, built_program, folder=None, installed=False, env=None, unset=()):
         if installed:
             # The installed program is run where it is; its record is the
             # player's, in their data folder.
@@ -55,6 +55,8 @@ class Game:
         environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                            QT_ACCESSIBILITY="1", **(env or {}))
         environment.pop("QT_QPA_PLATFORM", None)
+        for name in unset:
+            environment.pop(name, None)
         self.process = subprocess.Popen([self.program], env=environment)
 
     # --- the program's windows -------------------------------------------
