@@ -141,14 +141,17 @@ class Session:
 
     def hit(self, after):
         shown = self.game.falling_letter()
-        self.desktop.type(shown["text"] if shown else "a")
+        letter = shown["text"] if shown else "a"
+        self.desktop.type(letter)
         self.score += 10
         try:
             wait_for(f"{self.score} points",
                      lambda: self.game.text_box(*TEXT4) == str(self.score), timeout=3)
         except Failure:
-            raise Failure(f"after {after} the letter did not reach the game: the score shows "
-                          f"{self.game.text_box(*TEXT4)!r}") from None
+            raise Failure(f"after {after} the letter did not reach the game: typed {letter!r} "
+                          f"for {shown}, the score shows {self.game.text_box(*TEXT4)!r}, the "
+                          f"letter now {self.game.falling_letter()}, the typing line "
+                          f"{self.game.text_box(*TEXT5)!r}") from None
 
     def menu(self, *keys):
         self.desktop.click(*SURFACE_POINT, button=3)
@@ -188,7 +191,9 @@ def main(program):
             session.typed_on_reached_the_game("the name prompt")
             session.nothing_elsewhere("the name prompt")
             session.hit("the name prompt")
-            desktop.key("Return")  # paused: the letter keeps still for the frames
+            # Paused once the new letter shows: it keeps still for the frames.
+            wait_for("the new letter", game.falling_letter)
+            desktop.key("Return")
             time.sleep(0.3)
 
             before = session.frame()

@@ -57,7 +57,15 @@ class WaylandDesktop:
         runtime = os.environ["XDG_RUNTIME_DIR"]
         self.env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         self.env.update(HOME=self._home, XDG_SESSION_TYPE="wayland", WAYLAND_DISPLAY=SOCKET,
-                        PIPEWIRE_RUNTIME_DIR=runtime)
+                        PIPEWIRE_RUNTIME_DIR=runtime, GSETTINGS_BACKEND="keyfile")
+        # No key repeat: a key's press and release come as two D-Bus calls,
+        # and on a loaded machine the release may come late enough for the
+        # program to repeat the key.
+        settings = os.path.join(os.environ.get("XDG_CONFIG_HOME") or
+                                os.path.join(self._home, ".config"), "glib-2.0", "settings")
+        os.makedirs(settings, exist_ok=True)
+        with open(os.path.join(settings, "keyfile"), "w") as keyfile:
+            keyfile.write("[org/gnome/desktop/peripherals/keyboard]\nrepeat=false\n")
         try:
             self._start(["pipewire"], "pipewire")
             wait_for("PipeWire", lambda: os.path.exists(os.path.join(runtime, "pipewire-0")))
