@@ -68,8 +68,12 @@ public:
     // gives it the keyboard, and the keyboard to the first element in tab
     // order that is visible and enabled.
     virtual void open() = 0;
-    // Hides the window. The session destroys it later, once no handler of
-    // the window's can still be running.
+    // Takes the window off the screen, and from then on it is not open and
+    // reports nothing. A desktop backend may keep it shown until the next
+    // window of the program holds the keyboard, so that the desktop gives it
+    // to no other program meanwhile (host/qt/keyboard_handover.h). The
+    // session destroys it later, once no handler of the window's can still
+    // be running.
     virtual void shut() = 0;
     virtual bool isOpen() const = 0;
     // After a box or the menu: the window in front again, with the keyboard
