@@ -22,25 +22,13 @@ import subprocess
 import sys
 import time
 
-from wine_driver import (TWIPS_PER_PIXEL, Failure, Game, Inspector, check, pixels, shows_time_limit,
-                         walk, wait_for, x_icon_sizes)
+from game_steps import (LABEL9, LABEL10, LABEL11, PICTURE1, QUESTION_TITLE, SURFACE, TEXT1,
+                        TEXT2, TEXT3, TEXT4, TEXT5, WINDOW_TITLE, FALL_STEP_PX, answer_the_question,
+                        end_with_yes, falling_letter, hit, progress, record, set_a_time_limit,
+                        start_timed_game)
+from wine_driver import (TWIPS_PER_PIXEL, Failure, Game, Inspector, check, pixels, wait_for,
+                         x_icon_sizes)
 
-WINDOW_TITLE = "Wubrikv2.2"
-PICTURE1 = (2880, 240)
-TEXT1 = (8160, 600)      # high score
-TEXT2 = (9315, 585)      # its holder
-TEXT3 = (7755, 1560)     # the player's name
-TEXT4 = (8835, 1560)     # this game's score
-LABEL9 = (8880, 1200)    # 得分, the score's caption
-LABEL10 = (10710, 630)   # the clock
-LABEL11 = (10710, 1365)  # the countdown
-TEXT5 = (315, 7140)      # the typing line
-# A point of the window's own surface that no element covers, the falling
-# letter included: its column is 1 to 9000 twips from the left and it is at
-# most a few hundred wide, so a click left of 10000 twips may land on it, and
-# a click on a label is the label's, not the window's.
-SURFACE = (12000, 4500)
-FALL_STEP_PX = 160 / 15
 # The window's colours as game/form1_description.h gives them: its surface,
 # and the clock's grey behind its white figures. Its pictures, the skyline from
 # the top-left corner and the banner in Picture1, are read from their files.
@@ -52,25 +40,6 @@ ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".
 # box's call returns. scripts/test-windows.sh tells Wine there is none; the
 # margin stays for a prefix that was not told.
 BOX_HIDES_WITHIN_S = 2.5
-STARTED = time.monotonic()
-
-
-def progress(what):
-    """A line for the log, so a failure shows how far and how fast it got."""
-    print(f"{time.monotonic() - STARTED:6.1f} s  {what}", flush=True)
-
-
-def record(score, name):
-    return f"{score},\"".encode() + name.encode("cp936") + b"\"\r\n"
-
-
-def falling_letter(game):
-    for label in game.labels():
-        if len(label["text"]) == 1 and label["text"].islower():
-            return label
-    return None
-
-
 def fall_steps_per_second(game, seconds=1.5):
     first = wait_for("the letter to show", lambda: (l := falling_letter(game)) and l["visible"] and l)
     start = time.monotonic()
@@ -178,35 +147,6 @@ def check_screenshot(form, screen):
                              "differ from what lies under it")
 
 
-def hit(game, letter, score):
-    """Types the letter and waits for the score it brings. The typing line
-    tells, should it not come, whether the key reached the game at all."""
-    typed = game.text_at(*TEXT5)
-    game.type_text(letter)
-    try:
-        wait_for(f"{score} points", lambda: game.text_at(*TEXT4) == str(score), timeout=5)
-    except Failure:
-        line = game.text_at(*TEXT5)
-        raise Failure(f"typing {letter!r} gave {game.text_at(*TEXT4)!r} points, not {score}; "
-                      f"the typing line went from {typed!r} to {line!r}")
-
-
-def start_timed_game(game, name, hits):
-    """Name, a one-minute limit from the menu, and a few hits; then the time runs."""
-    game.answer_input(name, focus=True)
-    wait_for("the game window", game.form)
-    game.right_click_surface(*SURFACE)
-    game.key("Down", "Down", "Return")  # 使用说明, 时间设定
-    game.answer_input("1")
-    # No key yet: the countdown stands still at the limit.
-    wait_for("60 in the countdown", lambda: shows_time_limit(game.text_at(*LABEL11), 60))
-    for hits_so_far in range(1, hits + 1):
-        letter = "a" if hits_so_far == 1 else \
-            wait_for("a new letter", lambda: falling_letter(game))["text"]
-        hit(game, letter, hits_so_far * 10)
-    wait_for("the countdown to run", lambda: game.text_at(*LABEL11) not in ("60", "0", None))
-
-
 def play_in_front(inspector, folder):
     stored = record(250, "张三")
     game = Game(folder, inspector, stored)
@@ -286,13 +226,9 @@ def play_in_front(inspector, folder):
 
         progress("the instructions")
         # 时间设定: 2 minutes show as 120.
-        game.right_click_surface(*SURFACE)
-        game.key("Down", "Down", "Return")
         # The countdown runs since the first hit: it ticks on from 120 as soon
         # as the answer has set it.
-        answered_at = game.answer_input("2")
-        wait_for("120 in the countdown",
-                 lambda: shows_time_limit(game.text_at(*LABEL11), 120, answered_at))
+        set_a_time_limit(game, 2)
 
         progress("the time limit")
         # 速度 → Level3: 50 ms from the next key on; a hit resumes the fall.
@@ -314,24 +250,8 @@ def play_in_front(inspector, folder):
         game.close()
 
 
-def answer_the_question(game, key):
-    """A deliberate answer to the question at the end, long after its keys
-    are heard. On a busy machine a key sent to a box Wine has just raised is
-    now and then lost on its way; sent again to the box still open, it can
-    only give the same answer."""
-    for _ in range(2):
-        game.focus_x_window("打字")
-        game.key(key)
-        try:
-            wait_for("the question to close", lambda: not game.dialog("打字"), timeout=3)
-            return
-        except Failure:
-            pass
-    raise Failure(f"{key} did not answer the question, twice")
-
-
 def end_with_no(game):
-    box = wait_for("the question at the end", lambda: game.dialog("打字"), timeout=80)
+    box = wait_for("the question at the end", lambda: game.dialog(QUESTION_TITLE), timeout=80)
     check(game.record_bytes() == record(30, "张三"),
           f"before the question game.dat holds {game.record_bytes()!r}")
     text = [c["text"] for c in box["children"] if c["class"] == "Static"]
@@ -345,44 +265,10 @@ def end_with_no(game):
     # the front window now, but on a display without a window manager the X
     # keyboard focus stays where the game quit before left it.
     time.sleep(1.5)
-    answer_the_question(game, "n")
+    answer_the_question(game, "n", hand_focus=True)
     status = game.wait_exit(timeout=BOX_HIDES_WITHIN_S + 2)
     check(status == 0, f"No ended the program with status {status}")
     check(game.record_bytes() == record(30, "张三"), "No changed game.dat")
-
-
-def end_with_yes(game):
-    # The player is still typing for the game as its time runs out: Return,
-    # the key that answers the question's default, Yes, right up to the
-    # moment it shows and once more after. None of them may answer it.
-    game.focus_x_window(WINDOW_TITLE)
-    deadline = time.monotonic() + 80
-    while not game.dialog("打字"):
-        check(time.monotonic() < deadline, "timed out waiting for the question at the end")
-        game.key("Return")
-    shown = time.monotonic()
-    game.key("Return")
-    check(game.record_bytes() == record(30, "李四"),
-          f"before the question game.dat holds {game.record_bytes()!r}")
-    time.sleep(max(0.0, shown + 1.5 - time.monotonic()))
-    check(game.dialog("打字"), "keys typed for the game answered the question")
-    # A deliberate answer once the question has been on screen for a moment.
-    answer_the_question(game, "Return")  # Yes is the default
-    # A new game: the name prompt again, then the record just written.
-    game.answer_input("王五")
-    wait_for("the new window", game.form)
-    wait_for("the new record in Text1", lambda: game.text_at(*TEXT1) == "30")
-    check(game.text_at(*TEXT2) == "李四", f"Text2 shows {game.text_at(*TEXT2)!r}")
-    check(game.text_at(*TEXT3) == "王五", f"Text3 shows {game.text_at(*TEXT3)!r}")
-    check(game.text_at(*TEXT4) == "", f"Text4 shows {game.text_at(*TEXT4)!r}")
-    check(game.text_at(*LABEL11) == "-1", f"the countdown shows {game.text_at(*LABEL11)!r}")
-    check(game.element_at(*LABEL11)["enabled"], "the countdown is still greyed")
-    check(not falling_letter(game)["visible"], "the letter shows before the first key")
-    # The keyboard is back in the game: Esc ends it at once.
-    game.key("Escape")
-    status = game.wait_exit(timeout=2)
-    check(status == 0, f"Esc ended the program with status {status}")
-    check(game.record_bytes() == record(30, "李四"), "Esc changed game.dat")
 
 
 def main(folder, inspector_program):
@@ -401,7 +287,7 @@ def main(folder, inspector_program):
         progress("the game in front was played through")
         end_with_no(answered_no)
         progress("No ended the first timed game")
-        end_with_yes(answered_yes)
+        end_with_yes(answered_yes, "李四", 30, "王五", hand_focus=True)
         progress("Yes started the second one over, Esc ended it")
     except Failure:
         # What the display showed when it failed, where the caller wants it,
