@@ -17,6 +17,7 @@ namespace wubrik::host::win {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"FormWindow";
+constexpr wchar_t kTaskbarOwnerClass[] = L"FormTaskbarOwner";
 
 // The first control id; 0 and the dialog ids below it mean other things.
 constexpr int kFirstControlId = 100;
@@ -35,6 +36,23 @@ void FormWindow::registerClass(HINSTANCE instance) {
     RegisterClassExW(&windowClass);
 }
 
+// Windows gives a window a taskbar button unless it is a tool window or has an
+// owner. The form keeps off the taskbar through a hidden owner, not as a tool
+// window: a tool window is also left out of Alt+Tab, and window managers on X
+// (openbox under Wine) leave it out of their focus order, so that the keyboard
+// went to another program whenever a box closed. The owner is never shown, so
+// it has no button either.
+WindowHandle FormWindow::makeTaskbarOwner(HINSTANCE instance) {
+    WNDCLASSEXW ownerClass{};
+    ownerClass.cbSize = sizeof(ownerClass);
+    ownerClass.lpfnWndProc = DefWindowProcW;
+    ownerClass.hInstance = instance;
+    ownerClass.lpszClassName = kTaskbarOwnerClass;
+    RegisterClassExW(&ownerClass);
+    return WindowHandle(CreateWindowExW(0, kTaskbarOwnerClass, L"", WS_OVERLAPPED, 0, 0, 0, 0,
+                                        nullptr, nullptr, instance, nullptr));
+}
+
 FormWindow::FormWindow(HINSTANCE instance, const host::FormDescription& form,
                        host::BackendInput& input)
     : form_(form),
@@ -46,10 +64,10 @@ FormWindow::FormWindow(HINSTANCE instance, const host::FormDescription& form,
     if (!form.picture.empty()) picture_ = loadPicture(instance, form.picture);
 
     const DWORD style = (form.borderless ? WS_POPUP : WS_OVERLAPPEDWINDOW) | WS_CLIPSIBLINGS;
-    const DWORD exStyle = form.showInTaskbar ? 0 : WS_EX_TOOLWINDOW;
+    if (!form.showInTaskbar) taskbarOwner_ = makeTaskbarOwner(instance);
     const std::wstring caption = toUtf16(form.caption);
-    window_.reset(CreateWindowExW(exStyle, kWindowClass, caption.c_str(), style, 0, 0, 0, 0,
-                                  nullptr, nullptr, instance, this));
+    window_.reset(CreateWindowExW(0, kWindowClass, caption.c_str(), style, 0, 0, 0, 0,
+                                  taskbarOwner_.get(), nullptr, instance, this));
     if (!window_) return;
     dpi_ = static_cast<int>(GetDpiForWindow(handle()));
     if (dpi_ <= 0) dpi_ = kBaseDpi;

@@ -17,10 +17,11 @@ namespace wubrik::host::win {
 // The window of one open form, built hidden with its elements in their initial
 // state: a top-level window of its own class that paints its background colour,
 // its picture and its labels itself, only where exposed and never over its
-// other elements. The keyboard focus goes back to where it was whenever the
-// window is activated again, after a box or another program. It reports
-// presses on its own surface and close requests; the backend's event loop
-// reports the characters typed into it (key preview).
+// other elements; a form kept off the taskbar has a hidden owner. The keyboard
+// focus goes back to where it was whenever the window is activated again, after
+// a box or another program. It reports presses on its own surface and close
+// requests; the backend's event loop reports the characters typed into it (key
+// preview).
 class FormWindow final : public host::WindowBackend {
 public:
     FormWindow(HINSTANCE instance, const host::FormDescription& form, host::BackendInput& input);
@@ -67,6 +68,7 @@ private:
     void onDpiChanged(HWND window, int dpi, const RECT* suggested);
 
     static void registerClass(HINSTANCE instance);
+    static WindowHandle makeTaskbarOwner(HINSTANCE instance);
     FormElement* elementOf(HWND control);
     FormElement& formElement(host::ElementId id) { return elements_.at(id.index); }
     const FormElement& formElement(host::ElementId id) const { return elements_.at(id.index); }
@@ -83,7 +85,8 @@ private:
     std::optional<Picture> picture_;
     IconHandle smallIcon_;
     IconHandle largeIcon_;
-    // The elements go before the window that holds them.
+    // The window goes before its owner, the elements before the window.
+    WindowHandle taskbarOwner_;
     WindowHandle window_;
     std::vector<FormElement> elements_;
     HWND lastFocus_ = nullptr;

@@ -176,6 +176,13 @@ TEST_F(WinRuntimeTest, BuildsTheWindowFromTheDescription) {
     EXPECT_EQ(window.right - window.left, GetSystemMetrics(SM_CXSCREEN));
     EXPECT_EQ(window.bottom - window.top, GetSystemMetrics(SM_CYSCREEN));
     EXPECT_TRUE(IsZoomed(form()));
+    // Off the taskbar by Windows' own rule: owned by a window that never
+    // shows, and neither a tool window, which Alt+Tab and window managers on X
+    // pass over, nor one that asks for a button.
+    const HWND owner = GetWindow(form(), GW_OWNER);
+    ASSERT_TRUE(owner) << "the window has no owner";
+    EXPECT_FALSE(IsWindowVisible(owner));
+    EXPECT_EQ(GetWindowLongW(form(), GWL_EXSTYLE) & (WS_EX_TOOLWINDOW | WS_EX_APPWINDOW), 0);
 
     for (int i = 0; i < static_cast<int>(game::kForm1Elements.size()); ++i) {
         const auto& element = game::kForm1Elements[static_cast<std::size_t>(i)];

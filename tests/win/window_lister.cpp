@@ -9,9 +9,9 @@
 //   screen             the primary screen's size
 // A window is {"handle", "class", "text", "id", "visible", "enabled",
 // "focused", "foreground", "maximized", "rect": [left, top, right, bottom] on
-// the screen, "style", "exStyle", "children": [...]}. Wine cannot hand a
-// menu's entries or a window's icon to another process, so neither is
-// listed: the tests see the icon on the X side.
+// the screen, "style", "exStyle", "owner" (the owner's handle, 0 for none),
+// "children": [...]}. Wine cannot hand a menu's entries or a window's icon to
+// another process, so neither is listed: the tests see the icon on the X side.
 
 #include <windows.h>
 
@@ -117,7 +117,9 @@ std::string describe(HWND window, const Focus& focus) {
         std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +
         std::to_string(rect.right) + "," + std::to_string(rect.bottom) + "]" +
         ",\"style\":" + std::to_string(static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE))) +
-        ",\"exStyle\":" + std::to_string(static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)));
+        ",\"exStyle\":" + std::to_string(static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE))) +
+        ",\"owner\":" +
+        std::to_string(reinterpret_cast<std::uintptr_t>(GetWindow(window, GW_OWNER)));
     std::vector<HWND> children;
     EnumChildWindows(window, collectChild, reinterpret_cast<LPARAM>(&children));
     out += ",\"children\":[";

@@ -173,8 +173,12 @@ def play_in_front(inspector, folder):
         check(form["text"] == WINDOW_TITLE, f"the window is titled {form['text']!r}")
         WS_CAPTION, WS_EX_TOOLWINDOW, WS_EX_APPWINDOW = 0x00C00000, 0x80, 0x40000
         check(form["style"] & WS_CAPTION == 0, "the window has a title bar")
-        check(form["exStyle"] & WS_EX_TOOLWINDOW and not form["exStyle"] & WS_EX_APPWINDOW,
-              "the window would show on the taskbar")
+        # Off the taskbar as Windows has it: owned by a window that never
+        # shows, not a tool window (which window managers pass over).
+        owner = next((w for w in game.windows() if w["handle"] == form["owner"]), None)
+        check(owner and not owner["visible"] and
+              not form["exStyle"] & (WS_EX_TOOLWINDOW | WS_EX_APPWINDOW),
+              f"the window would show on the taskbar, or is a tool window: owned by {owner}")
         check(x_icon_sizes(WINDOW_TITLE) >= {"16x16", "32x32"},
               f"the window's icons are {x_icon_sizes(WINDOW_TITLE)}")
         check(game.text_at(*TEXT1) == "250", f"Text1 shows {game.text_at(*TEXT1)!r}")
