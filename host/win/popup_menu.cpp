@@ -31,6 +31,20 @@ HMENU buildMenu(std::span<const host::MenuEntryDescription> entries, host::MenuI
     return menu;
 }
 
+// Wine confines the pointer to a full-screen window in front through a grab of
+// its own; the menu's grab ends that one as the menu closes, and Wine's window
+// for it, left over the screen, then takes every later click (Wine 8 under a
+// window manager: the menu would never open again). Confining the cursor to
+// the pixel it is on and freeing it makes Wine grab anew. On Windows the two
+// calls leave the cursor where it is, and free.
+void regainPointer() {
+    POINT at{};
+    if (!GetCursorPos(&at)) return;
+    const RECT here{at.x, at.y, at.x + 1, at.y + 1};
+    ClipCursor(&here);
+    ClipCursor(nullptr);
+}
+
 }  // namespace
 
 std::optional<host::MenuId> choosePopupEntry(std::span<const host::MenuEntryDescription> entries,
@@ -45,6 +59,7 @@ std::optional<host::MenuId> choosePopupEntry(std::span<const host::MenuEntryDesc
         popup.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
         at.x, at.y, owner, nullptr);
     if (owner) PostMessageW(owner, WM_NULL, 0, 0);
+    regainPointer();
     if (command < static_cast<BOOL>(kFirstCommand)) return std::nullopt;
     const auto index = static_cast<std::size_t>(command) - kFirstCommand;
     if (index >= entries.size()) return std::nullopt;
