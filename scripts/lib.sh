@@ -50,10 +50,13 @@ WUBRIK_FUZZ_PACKAGES=(cmake ninja-build clang libclang-rt-14-dev)
 # The Windows program (scripts/test-windows.sh): the mingw-w64 cross compiler
 # with make, CMake's default generator, that the README's cross build uses;
 # Wine and the X tools that play it end to end; GoogleTest's sources, built for
-# Windows; the Linux side of the record exchange; the Chinese locale.
+# Windows; the Linux side of the record exchange; the Chinese locale; openbox,
+# the window manager of the player's desktop it is played on too; a font with
+# Chinese for the form's 宋体, which Wine finds through fontconfig.
 WUBRIK_WINDOWS_TEST_PACKAGES=(
     cmake ninja-build make g++ libgtest-dev googletest
     g++-mingw-w64-x86-64-posix wine64 xvfb xdotool x11-utils imagemagick python3 locales
+    openbox fonts-arphic-uming
 )
 
 # What the package test needs on top of the game's build: Debian's and

@@ -8,9 +8,11 @@
 #    byte for byte;
 #  - the real wubrik.exe is played end to end under Wine in the Chinese
 #    locale, driven with xdotool and read back through Win32 itself, and its
-#    window's pixels from the screen with ImageMagick.
+#    window's pixels from the screen with ImageMagick: on a bare display, and
+#    on a player's desktop (openbox, with Wine's notepad open).
 # It uses the X display it is given, or starts one of its own, and a Wine
-# prefix of its own that is removed at the end.
+# prefix of its own that is removed at the end; the desktop's test makes its
+# own display and prefix.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -74,12 +76,14 @@ echo "Started Wine in $WINEPREFIX"
 "$WUBRIK_ROOT/cmake/wine-run.sh" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 
 # The tests that show windows take the X display's focus and time their
-# steps: they run one at a time, after the rest, on a quiet machine.
-# Wine, starting a program for every core at once, now and then ends one
-# before its first line: a pure record test once failed in 0.01 s with no
+# steps: they run after the rest, on a quiet machine, one at a time on this
+# display (they lock it), and beside them those with a display and a Wine
+# prefix of their own (a player's desktop with a window manager). Wine,
+# starting a program for every core at once, now and then ends one before its
+# first line: a pure record test once failed in 0.01 s with no
 # output. A test that fails runs once more; a real fault fails both times,
 # and the first failure still shows in the log.
 on_display='WinRuntimeTest|wine\.e2e'
 wubrik_ctest "$build" -j "$WUBRIK_JOBS" -E "$on_display" --repeat until-pass:2 || status=1
-wubrik_ctest "$build" -R "$on_display" || status=1
+wubrik_ctest "$build" -j 3 -R "$on_display" || status=1
 exit "$status"
