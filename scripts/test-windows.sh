@@ -78,12 +78,12 @@ echo "Started Wine in $WINEPREFIX"
 # The tests that show windows take the X display's focus and time their
 # steps: they run after the rest, on a quiet machine, one at a time on this
 # display (they lock it), and beside them those with a display and a Wine
-# prefix of their own (a player's desktop with a window manager). Wine,
-# starting a program for every core at once, now and then ends one before its
-# first line: a pure record test once failed in 0.01 s with no
+# prefix of their own (a player's desktop with a window manager, an English
+# system). Wine, starting a program for every core at once, now and then ends
+# one before its first line: a pure record test once failed in 0.01 s with no
 # output. A test that fails runs once more; a real fault fails both times,
 # and the first failure still shows in the log.
-on_display='WinRuntimeTest|wine\.e2e'
+on_display='WinRuntimeTest|ChineseInBoxes|wine\.e2e'
 wubrik_ctest "$build" -j "$WUBRIK_JOBS" -E "$on_display" --repeat until-pass:2 || status=1
 wubrik_ctest "$build" -j 3 -R "$on_display" || status=1
 exit "$status"

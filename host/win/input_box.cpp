@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/win/box_font.h"
 #include "host/win/handles.h"
 
 namespace wubrik::host::win {
@@ -93,6 +94,7 @@ private:
 
 struct Conversation {
     const std::wstring& prompt;
+    const host::Font& fallbackFace;
     std::optional<std::wstring> answer;
     FontHandle font;
 };
@@ -101,16 +103,15 @@ Conversation* conversationOf(HWND box) {
     return reinterpret_cast<Conversation*>(GetWindowLongPtrW(box, DWLP_USER));
 }
 
-// The font message boxes use, so the input box reads like them in every language.
-FontHandle messageFont(HWND box) {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof(metrics);
-    const UINT dpi = GetDpiForWindow(box);
-    if (!SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0, dpi) &&
-        !SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
-        return {};
+// The font message boxes use, so the input box reads like them in every
+// language, or the fallback where that font has no Chinese.
+FontHandle boxFont(HWND box, const host::Font& fallbackFace) {
+    const auto metrics = systemFonts(box);
+    if (!metrics) return {};
+    if (FontHandle fallback = chineseFallback(metrics->lfMessageFont, fallbackFace)) {
+        return fallback;
     }
-    return FontHandle(CreateFontIndirectW(&metrics.lfMessageFont));
+    return FontHandle(CreateFontIndirectW(&metrics->lfMessageFont));
 }
 
 // The system's own words for OK and Cancel, as its message boxes show them;
@@ -130,7 +131,7 @@ std::wstring systemButtonText(UINT which, const wchar_t* fallback) {
 BOOL onInitDialog(HWND box, HWND, LPARAM parameter) {
     auto* conversation = reinterpret_cast<Conversation*>(parameter);
     SetWindowLongPtrW(box, DWLP_USER, reinterpret_cast<LONG_PTR>(conversation));
-    conversation->font = messageFont(box);
+    conversation->font = boxFont(box, conversation->fallbackFace);
     if (conversation->font) {
         for (const Item& item : kItems) {
             SetWindowFont(GetDlgItem(box, item.id), conversation->font.get(), FALSE);
@@ -174,9 +175,9 @@ INT_PTR CALLBACK boxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lPar
 }  // namespace
 
 std::optional<std::wstring> askForText(HINSTANCE instance, HWND owner, const std::wstring& title,
-                                       const std::wstring& prompt) {
+                                       const std::wstring& prompt, const host::Font& fallbackFace) {
     const DialogTemplate dialog(title);
-    Conversation conversation{prompt, std::nullopt, {}};
+    Conversation conversation{prompt, fallbackFace, std::nullopt, {}};
     const INT_PTR result = DialogBoxIndirectParamW(instance, dialog.get(), owner, boxProcedure,
                                                    reinterpret_cast<LPARAM>(&conversation));
     if (result != IDOK) return std::nullopt;

@@ -1,5 +1,6 @@
 #include "host/win/look.h"
 
+#include <algorithm>
 #include <string>
 #include <variant>
 
@@ -52,6 +53,16 @@ FontHandle makeFont(const host::Font& font, int dpi) {
                                   FALSE, FALSE, FALSE, charsetCode(font.charset),
                                   OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                   DEFAULT_PITCH | FF_DONTCARE, family.c_str()));
+}
+
+FontHandle makeFont(const host::Font& face, const LOGFONTW& sizedAs) {
+    LOGFONTW font = sizedAs;
+    const std::wstring family = toUtf16(face.family);
+    const std::size_t length = std::min(family.size(), std::size(font.lfFaceName) - 1);
+    std::copy_n(family.begin(), length, font.lfFaceName);
+    font.lfFaceName[length] = L'\0';
+    font.lfCharSet = charsetCode(face.charset);
+    return FontHandle(CreateFontIndirectW(&font));
 }
 
 }  // namespace wubrik::host::win

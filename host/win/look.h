@@ -19,4 +19,7 @@ COLORREF halfway(COLORREF from, COLORREF to);
 // The font at its point size on a screen of the given dots per inch.
 FontHandle makeFont(const host::Font& font, int dpi);
 
+// The face and character set of face at the size and weight of sizedAs.
+FontHandle makeFont(const host::Font& face, const LOGFONTW& sizedAs);
+
 }  // namespace wubrik::host::win

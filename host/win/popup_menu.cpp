@@ -1,10 +1,13 @@
 #include "host/win/popup_menu.h"
 
 #include <string>
+#include <utility>
 
 #include "host/menu_entries.h"
 #include "host/wide_text/utf16.h"
+#include "host/win/box_font.h"
 #include "host/win/handles.h"
+#include "host/win/owner_drawn_menu.h"
 
 namespace wubrik::host::win {
 namespace {
@@ -48,9 +51,17 @@ void regainPointer() {
 }  // namespace
 
 std::optional<host::MenuId> choosePopupEntry(std::span<const host::MenuEntryDescription> entries,
-                                             host::MenuId menu, HWND owner) {
+                                             host::MenuId menu, HWND owner,
+                                             const host::Font& fallbackFace) {
     const MenuHandle popup(buildMenu(entries, menu));
     if (!popup) return std::nullopt;
+    // The system draws the entries in its menu font, unless that has no Chinese.
+    std::optional<OwnerDrawnMenu> drawnHere;
+    if (const auto fonts = owner ? systemFonts(owner) : std::nullopt) {
+        if (FontHandle fallback = chineseFallback(fonts->lfMenuFont, fallbackFace)) {
+            drawnHere.emplace(popup.get(), owner, std::move(fallback));
+        }
+    }
     POINT at{};
     GetCursorPos(&at);
     // The menu closes when its owner loses the foreground only if it has it.

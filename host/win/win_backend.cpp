@@ -103,13 +103,14 @@ void WinBackend::wakeIfDue() {
 }
 
 std::unique_ptr<host::WindowBackend> WinBackend::buildWindow(const host::FormDescription& form) {
+    fallbackFace_ = form.font;
     return std::make_unique<FormWindow>(instance_, form, *input_);
 }
 
 std::optional<host::MenuId> WinBackend::choosePopupEntry(const host::FormDescription& form,
                                                          host::MenuId menu,
                                                          host::WindowBackend* owner) {
-    return win::choosePopupEntry(form.menu, menu, handleOf(owner));
+    return win::choosePopupEntry(form.menu, menu, handleOf(owner), form.font);
 }
 
 host::MessageAnswer WinBackend::showMessage(const host::MessageRequest& request,
@@ -117,13 +118,13 @@ host::MessageAnswer WinBackend::showMessage(const host::MessageRequest& request,
     std::optional<StrayKeyFilter> filter;
     if (request.guardStrayKeys) filter.emplace(host::kStrayKeyGuard);
     return showMessageBox(handleOf(owner), toUtf16(request.text), request.style,
-                          toUtf16(request.title));
+                          toUtf16(request.title), fallbackFace_);
 }
 
 std::optional<std::string> WinBackend::askForText(std::string_view prompt, std::string_view title,
                                                   host::WindowBackend* owner) {
     const auto answer =
-        win::askForText(instance_, handleOf(owner), toUtf16(title), toUtf16(prompt));
+        win::askForText(instance_, handleOf(owner), toUtf16(title), toUtf16(prompt), fallbackFace_);
     return answer ? std::optional(toUtf8(*answer)) : std::nullopt;
 }
 

@@ -75,6 +75,10 @@ private:
     std::optional<host::TimePoint> wakeAt_;
     std::deque<std::function<void()>> posted_;
     WindowHandle postbox_;  // one message per posted task
+    // Where the system's fonts draw Chinese as empty squares, the boxes and
+    // the menu take the face of the form built last; a name prompt comes
+    // before its window shows, and has no owner to ask.
+    host::Font fallbackFace_;
 };
 
 }  // namespace wubrik::host::win
