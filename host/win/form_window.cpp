@@ -18,6 +18,8 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"FormWindow";
 constexpr wchar_t kTaskbarOwnerClass[] = L"FormTaskbarOwner";
+// Posted to the window itself: take the foreground back (ForegroundKeeper).
+constexpr UINT kTakeForegroundBack = WM_APP + 1;
 
 // The first control id; 0 and the dialog ids below it mean other things.
 constexpr int kFirstControlId = 100;
@@ -175,6 +177,7 @@ void FormWindow::open() {
     }
     ShowWindow(handle(), SW_SHOW);
     SetForegroundWindow(handle());
+    keeper_.tookTheForeground();
     focusFirst();
 }
 
@@ -185,6 +188,7 @@ void FormWindow::shut() {
 void FormWindow::takeBackFocus() {
     if (!window_) return;
     SetForegroundWindow(handle());
+    keeper_.tookTheForeground();
     const HWND focused = GetFocus();
     if (focused != handle() && elementOf(focused)) return;
     onSetFocus(handle(), nullptr);
@@ -228,6 +232,9 @@ LRESULT FormWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
         HANDLE_MSG(window, WM_GETMINMAXINFO, onGetMinMaxInfo);
         case WM_DPICHANGED:
             onDpiChanged(window, HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+            return 0;
+        case kTakeForegroundBack:
+            onTakeForegroundBack(window);
             return 0;
         default:
             return DefWindowProcW(window, message, wParam, lParam);
@@ -304,13 +311,19 @@ HBRUSH FormWindow::onControlColour(HWND window, HDC dc, HWND control, int) {
 
 // Remembers the focused element when another window takes over, and gives it
 // the keyboard again on return, rather than leaving it with the window itself.
-void FormWindow::onActivate(HWND, UINT state, HWND, BOOL minimized) {
+void FormWindow::onActivate(HWND window, UINT state, HWND other, BOOL minimized) {
     if (state == WA_INACTIVE) {
         const HWND focused = GetFocus();
         if (holds(focused) && focused != handle()) lastFocus_ = focused;
+        // Not from within the change of the foreground itself.
+        if (keeper_.shouldTakeItBack(other)) PostMessageW(window, kTakeForegroundBack, 0, 0);
         return;
     }
     if (!minimized) onSetFocus(handle(), nullptr);
+}
+
+void FormWindow::onTakeForegroundBack(HWND window) {
+    if (isOpen() && GetForegroundWindow() != window) SetForegroundWindow(window);
 }
 
 void FormWindow::onSetFocus(HWND, HWND) {

@@ -8,6 +8,7 @@
 
 #include "host/form_backend.h"
 #include "host/form_description.h"
+#include "host/win/foreground_keeper.h"
 #include "host/win/form_element.h"
 #include "host/win/handles.h"
 #include "host/win/pictures.h"
@@ -62,6 +63,7 @@ private:
     void onDrawItem(HWND window, const DRAWITEMSTRUCT* item);
     HBRUSH onControlColour(HWND window, HDC dc, HWND control, int type);
     void onActivate(HWND window, UINT state, HWND other, BOOL minimized);
+    void onTakeForegroundBack(HWND window);
     void onSetFocus(HWND window, HWND previous);
     void onClose(HWND window);
     void onGetMinMaxInfo(HWND window, MINMAXINFO* info);
@@ -90,6 +92,7 @@ private:
     WindowHandle window_;
     std::vector<FormElement> elements_;
     HWND lastFocus_ = nullptr;
+    ForegroundKeeper keeper_;
 };
 
 }  // namespace wubrik::host::win

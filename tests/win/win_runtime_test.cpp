@@ -336,6 +336,88 @@ TEST_F(WinRuntimeTest, YesNoBoxTakesEnterAsYesAndEscAsNo) {
     }
 }
 
+// The window of Wine's notepad, another program for the window to share the
+// desktop with, started and shown; ended with the object.
+class Notepad {
+public:
+    Notepad() {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        wchar_t command[] = L"notepad.exe";
+        if (!CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                            &startup, &process_)) {
+            return;
+        }
+        WaitForInputIdle(process_.hProcess, 10000);
+        const auto until = Clock::now() + std::chrono::seconds(10);
+        while (!window_ && Clock::now() < until) {
+            EnumWindows(
+                [](HWND window, LPARAM self) {
+                    auto* notepad = reinterpret_cast<Notepad*>(self);
+                    DWORD processId = 0;
+                    GetWindowThreadProcessId(window, &processId);
+                    if (processId == notepad->process_.dwProcessId && IsWindowVisible(window)) {
+                        notepad->window_ = window;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(this));
+            Sleep(20);
+        }
+    }
+    ~Notepad() {
+        if (!process_.hProcess) return;
+        TerminateProcess(process_.hProcess, 0);
+        WaitForSingleObject(process_.hProcess, 5000);
+        CloseHandle(process_.hThread);
+        CloseHandle(process_.hProcess);
+    }
+    Notepad(const Notepad&) = delete;
+    Notepad& operator=(const Notepad&) = delete;
+
+    HWND window() const { return window_; }
+
+private:
+    PROCESS_INFORMATION process_{};
+    HWND window_ = nullptr;
+};
+
+// The moment after the window comes to the front, another program may take
+// the foreground unasked (under Wine with a window manager, one that answers
+// the manager late, while the keyboard stays with the game): the window takes
+// it back. After a key of the player's it stays where the player put it.
+TEST_F(WinRuntimeTest, TakesTheForegroundBackFromAProgramThatTookItUnasked) {
+    struct Case {
+        const char* what;
+        bool playerPressesAKey;
+        bool takenBack;
+    };
+    const Case cases[] = {
+        {"unasked", false, true},
+        {"after the player's key", true, false},
+    };
+    const Notepad notepad;
+    ASSERT_TRUE(notepad.window()) << "notepad did not start";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        runtime_.close();
+        runtime_.show(game::kForm1, events_);
+        pumpUntil([&] { return GetForegroundWindow() == form(); });
+        if (c.playerPressesAKey) {
+            INPUT shift[2] = {};
+            shift[0].type = shift[1].type = INPUT_KEYBOARD;
+            shift[0].ki.wVk = shift[1].ki.wVk = VK_SHIFT;
+            shift[1].ki.dwFlags = KEYEVENTF_KEYUP;
+            SendInput(2, shift, sizeof(INPUT));
+            pumpFor(std::chrono::milliseconds(50));
+        }
+        SetForegroundWindow(notepad.window());
+        pumpFor(std::chrono::milliseconds(500));
+        EXPECT_EQ(GetForegroundWindow(), c.takenBack ? form() : notepad.window());
+    }
+}
+
 // The end of a timed game closes and reopens the window from a handler of the
 // old window's own timer: the new window comes in its initial state and the
 // old one goes once the handler has returned.

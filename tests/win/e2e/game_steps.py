@@ -98,11 +98,12 @@ def answer_the_question(game, key, hand_focus):
     raise Failure(f"{key} did not answer the question, twice")
 
 
-def end_with_yes(game, player, score, next_player, hand_focus):
+def end_with_yes(game, player, score, next_player, hand_focus, before_escape=None):
     """The end of a timed game whose score beat the record, answered Yes, and
     next_player's name given for the new game; with hand_focus, the game's
     window and then the question are given the X focus first, for a display
-    with another game in front."""
+    with another game in front. before_escape, if given, checks the new
+    window before Esc ends it."""
     # The player is still typing for the game as its time runs out: Return,
     # the key that answers the question's default, Yes, right up to the
     # moment it shows and once more after. None of them may answer it.
@@ -131,6 +132,8 @@ def end_with_yes(game, player, score, next_player, hand_focus):
     check(game.text_at(*LABEL11) == "-1", f"the countdown shows {game.text_at(*LABEL11)!r}")
     check(game.element_at(*LABEL11)["enabled"], "the countdown is still greyed")
     check(not falling_letter(game)["visible"], "the letter shows before the first key")
+    if before_escape:
+        before_escape()
     # The keyboard is back in the game: Esc ends it at once.
     game.key("Escape")
     status = game.wait_exit(timeout=2)

@@ -42,14 +42,35 @@ def notepad_has_the_keyboard():
     return '"notepad.exe"' in found.stdout
 
 
+def x_focus_pid():
+    """The process of the window that holds the X keyboard focus."""
+    try:
+        return int(xdotool("getwindowpid", xdotool("getwindowfocus")))
+    except subprocess.CalledProcessError:
+        return None
+
+
+def game_has_the_keyboard(game):
+    """The window manager calls the game's window active, the X focus is in
+    it, and Wine has made it the window in front: keys typed now reach it.
+    The window manager says so a moment before the other two hold, and a key
+    typed in that moment is lost."""
+    if keyboard_owner() != (game.process.pid, WINDOW_TITLE) or x_focus_pid() != game.process.pid:
+        return False
+    form = game.form()
+    return bool(form and form["foreground"])
+
+
 def check_keyboard_in_game(game, after):
     try:
         wait_for(f"the keyboard back in the game after {after}",
-                 lambda: keyboard_owner() == (game.process.pid, WINDOW_TITLE), timeout=5)
+                 lambda: game_has_the_keyboard(game), timeout=5)
     except Failure:
         pid, title = keyboard_owner()
-        raise Failure(f"after {after} the keyboard is with {title!r} (process {pid}), "
-                      f"not the game's window") from None
+        form = game.form()
+        raise Failure(f"after {after} the keyboard is with {title!r} (process {pid}), the X "
+                      f"focus with process {x_focus_pid()}, and the game's window is "
+                      f"{'' if form and form['foreground'] else 'not '}in front") from None
 
 
 def notepad_text(inspector):
@@ -94,7 +115,8 @@ def play(game):
 
     # The question and the name prompt after Yes take the keyboard, and the
     # game has it again after them: Esc ends it.
-    end_with_yes(game, "Li", 20, "Wang", hand_focus=False)
+    end_with_yes(game, "Li", 20, "Wang", hand_focus=False,
+                 before_escape=lambda: check_keyboard_in_game(game, "the name prompt after Yes"))
     progress("Yes started over, Esc ended it")
 
 
