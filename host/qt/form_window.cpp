@@ -23,6 +23,10 @@ namespace {
 
 constexpr QSize kSmallIconSize{16, 16};
 constexpr QSize kLargeIconSize{32, 32};
+// Qt's raster engine hands a drawing of more than about a hundred rows (spans)
+// through a clip to a pool of threads, which then idles for half a minute; the
+// picture is drawn in bands well below that, even at four pixels to the point.
+constexpr int kPictureRowsPerDraw = 16;
 
 // The character a key types, as the first UTF-16 unit of its text. Keys
 // without text (arrows, Shift) type none, and neither do Tab, which moves
@@ -88,7 +92,7 @@ FormWindow::~FormWindow() = default;
 void FormWindow::open() {
     realizeElements();
     if (picture_.isNull() && !form_.picture.empty()) {
-        picture_ = QImage(picturePath(form_.picture)).convertToFormat(QImage::Format_RGB888);
+        picture_ = readOpaquePicture(form_.picture);
     }
     winId();
     if (form_.keyPreview) windowHandle()->installEventFilter(this);
@@ -163,7 +167,11 @@ void FormWindow::paintEvent(QPaintEvent* event) {
     // same rectangle on the window.
     for (const QRect& part : event->region()) {
         const QRect onPicture = part & pictureArea;
-        if (!onPicture.isEmpty()) painter.drawImage(onPicture, picture_, onPicture);
+        for (int top = onPicture.top(); top <= onPicture.bottom(); top += kPictureRowsPerDraw) {
+            const QRect band(onPicture.left(), top, onPicture.width(),
+                             std::min(kPictureRowsPerDraw, onPicture.bottom() + 1 - top));
+            painter.drawImage(band, picture_, band);
+        }
         if (part.right() > pictureArea.right()) {
             painter.fillRect(
                 QRect(QPoint(std::max(part.left(), pictureArea.right() + 1), part.top()),

@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QTest>
 #include <algorithm>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <variant>
@@ -154,6 +156,21 @@ TEST_F(WindowGeometry, PaintsTheSkylineAtNaturalSizeOnTheFormColour) {
                                QPoint(799, 1023), QPoint(1279, 1023)}) {
         EXPECT_EQ(colourAt(shot, point), kFormBackground) << point.x() << "," << point.y();
     }
+}
+
+// Painting the whole window, skyline and all, through its backing store
+// starts no thread: Qt's pool for large drawings would idle on for half a
+// minute.
+TEST_F(WindowGeometry, PaintingTheWholeWindowStartsNoThread) {
+    const auto threads = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                             std::filesystem::directory_iterator{});
+    };
+    const auto before = threads();
+    open();
+    window().repaint();
+    QTest::qWait(50);
+    EXPECT_EQ(threads(), before);
 }
 
 // The letter moves every 50 ms: the window repaints where it was and where it
