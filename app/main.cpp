@@ -10,11 +10,11 @@
 #include "game/form1.h"
 #include "host/form_session.h"
 #include "host/program_layout.h"
+#include "host/pulse_sound/module_sound_player.h"
 #include "host/qt/after_first_paint.h"
 #include "host/qt/display_check.h"
 #include "host/qt/qt_backend.h"
 #include "host/qt/qt_services.h"
-#include "host/qt/sound/module_sound_player.h"
 #include "host/system_services.h"
 
 namespace {
@@ -46,10 +46,10 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral(WUBRIK_APP_ID));
     // libpulse and libsndfile come with the sound module, loaded only once
     // the game window has its first pixels.
-    wubrik::host::qt::ModuleSoundPlayer sound(
+    wubrik::host::pulse_sound::ModuleSoundPlayer sound(
         QCoreApplication::applicationDirPath() + QLatin1Char('/') +
         QString::fromUtf8(kModulesFromProgram) + QLatin1Char('/') +
-        QLatin1String(wubrik::host::qt::kSoundModuleName));
+        QLatin1String(wubrik::host::pulse_sound::kSoundModuleName));
     wubrik::host::SystemServices services(wubrik::host::qt::serviceParts(sound, kLayout));
     wubrik::host::qt::QtBackend backend;
     wubrik::host::FormSession forms(backend, services);

@@ -47,7 +47,7 @@
 #include "host/sound_player.h"
 #include "host/system_services.h"
 #ifdef WUBRIK_BENCH_WAVE_PLAYER
-#include "host/qt/sound/wave_player.h"
+#include "host/pulse_sound/wave_player.h"
 #endif
 
 namespace {
@@ -303,7 +303,7 @@ struct Session {
     }
 
 #ifdef WUBRIK_BENCH_WAVE_PLAYER
-    host::qt::WavePlayer sound;
+    host::pulse_sound::WavePlayer sound;
 #else
     SilentSound sound;
 #endif

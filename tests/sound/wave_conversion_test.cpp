@@ -1,4 +1,4 @@
-#include "host/qt/sound/wave_conversion.h"
+#include "host/pulse_sound/wave_conversion.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace wubrik::host::qt {
+namespace wubrik::host::pulse_sound {
 namespace {
 
 using SampleType = WaveFormat::SampleType;
@@ -162,4 +162,4 @@ TEST(WaveConversionTest, ChoosesTheFilesOwnFormatWithinTheServersBounds) {
 }
 
 }  // namespace
-}  // namespace wubrik::host::qt
+}  // namespace wubrik::host::pulse_sound

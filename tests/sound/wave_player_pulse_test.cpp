@@ -13,15 +13,15 @@
 #include <utility>
 #include <vector>
 
-#include "host/qt/sound/module_sound_player.h"
-#include "host/qt/sound/pulse_output.h"
-#include "host/qt/sound/wave_conversion.h"
-#include "host/qt/sound/wave_player.h"
+#include "host/pulse_sound/module_sound_player.h"
+#include "host/pulse_sound/pulse_output.h"
+#include "host/pulse_sound/wave_conversion.h"
+#include "host/pulse_sound/wave_player.h"
 #include "tests/sound/pulse_server.h"
 #include "tests/sound/test_waves.h"
 #include "tests/support/temp_folder.h"
 
-namespace wubrik::host::qt {
+namespace wubrik::host::pulse_sound {
 namespace {
 
 using namespace std::chrono_literals;
@@ -418,4 +418,4 @@ TEST(ServerComesBackTest, NextHitConnectsAfresh) {
 }
 
 }  // namespace
-}  // namespace wubrik::host::qt
+}  // namespace wubrik::host::pulse_sound

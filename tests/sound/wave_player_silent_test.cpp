@@ -14,11 +14,11 @@
 #include <memory>
 #include <string>
 
-#include "host/qt/sound/wave_player.h"
+#include "host/pulse_sound/wave_player.h"
 #include "tests/sound/pulse_server.h"
 #include "tests/support/temp_folder.h"
 
-namespace wubrik::host::qt {
+namespace wubrik::host::pulse_sound {
 namespace {
 
 using namespace std::chrono_literals;
@@ -118,4 +118,4 @@ TEST(HungSoundServerTest, NothingWaitsForIt) {
 }
 
 }  // namespace
-}  // namespace wubrik::host::qt
+}  // namespace wubrik::host::pulse_sound

@@ -1,4 +1,4 @@
-#include "host/qt/sound/wave_sound.h"
+#include "host/pulse_sound/wave_sound.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -10,7 +10,7 @@
 #include "tests/sound/test_waves.h"
 #include "tests/support/temp_folder.h"
 
-namespace wubrik::host::qt {
+namespace wubrik::host::pulse_sound {
 namespace {
 
 using wubrik::testing::TempFolder;
@@ -98,4 +98,4 @@ TEST(WaveFileTest, GivesNothingForWhatIsNotASound) {
 }
 
 }  // namespace
-}  // namespace wubrik::host::qt
+}  // namespace wubrik::host::pulse_sound

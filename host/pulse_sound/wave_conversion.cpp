@@ -1,4 +1,4 @@
-#include "host/qt/sound/wave_conversion.h"
+#include "host/pulse_sound/wave_conversion.h"
 
 #include <pulse/sample.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <limits>
 
-namespace wubrik::host::qt {
+namespace wubrik::host::pulse_sound {
 namespace {
 
 // Keeps QByteArray sizes and the byte counts of a stream far from overflow.
@@ -102,4 +102,4 @@ QByteArray renderForOutput(const WaveSound& sound, const WaveFormat& format) {
     return bytes;
 }
 
-}  // namespace wubrik::host::qt
+}  // namespace wubrik::host::pulse_sound

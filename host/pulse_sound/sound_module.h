@@ -7,7 +7,7 @@
 
 #include "host/sound_player.h"
 
-namespace wubrik::host::qt {
+namespace wubrik::host::pulse_sound {
 
 // A sound player that can do the slow parts of its first play() beforehand.
 class PreparableSoundPlayer : public host::SoundPlayer {
@@ -22,4 +22,4 @@ inline constexpr const char* kMakeSoundPlayerSymbol = "wubrikMakeSoundPlayer";
 // The module's file in the program's folder, without the platform's suffix.
 inline constexpr const char* kSoundModuleName = "wubrik-sound";
 
-}  // namespace wubrik::host::qt
+}  // namespace wubrik::host::pulse_sound

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "host/qt/sound/after_repaints.h"
-#include "host/qt/sound/sound_module.h"
+#include "host/pulse_sound/after_repaints.h"
+#include "host/pulse_sound/sound_module.h"
 
-namespace wubrik::host::qt {
+namespace wubrik::host::pulse_sound {
 
 class PulseOutput;
 
@@ -51,4 +51,4 @@ private:
     AfterRepaints starter_{[this] { startClip(); }};
 };
 
-}  // namespace wubrik::host::qt
+}  // namespace wubrik::host::pulse_sound

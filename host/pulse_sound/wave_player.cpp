@@ -1,4 +1,4 @@
-#include "host/qt/sound/wave_player.h"
+#include "host/pulse_sound/wave_player.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -8,11 +8,11 @@
 #include <string>
 #include <utility>
 
-#include "host/qt/sound/pulse_output.h"
-#include "host/qt/sound/wave_conversion.h"
-#include "host/qt/sound/wave_sound.h"
+#include "host/pulse_sound/pulse_output.h"
+#include "host/pulse_sound/wave_conversion.h"
+#include "host/pulse_sound/wave_sound.h"
 
-namespace wubrik::host::qt {
+namespace wubrik::host::pulse_sound {
 namespace {
 
 // Asking costs little, but not every hit needs to when there is no server.
@@ -103,4 +103,4 @@ bool WavePlayer::connectOutput() {
     return true;
 }
 
-}  // namespace wubrik::host::qt
+}  // namespace wubrik::host::pulse_sound

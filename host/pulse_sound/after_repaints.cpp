@@ -1,9 +1,9 @@
-#include "host/qt/sound/after_repaints.h"
+#include "host/pulse_sound/after_repaints.h"
 
 #include <QCoreApplication>
 #include <utility>
 
-namespace wubrik::host::qt {
+namespace wubrik::host::pulse_sound {
 namespace {
 
 // Below the priority Qt posts a widget's repaint at.
@@ -24,4 +24,4 @@ bool AfterRepaints::event(QEvent* event) {
     return true;
 }
 
-}  // namespace wubrik::host::qt
+}  // namespace wubrik::host::pulse_sound

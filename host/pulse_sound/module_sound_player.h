@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "host/qt/sound/sound_module.h"
+#include "host/pulse_sound/sound_module.h"
 
-namespace wubrik::host::qt {
+namespace wubrik::host::pulse_sound {
 
 // Plays through the player of the sound module, loaded when first needed:
 // by prepare(), which the program calls once its window shows, or else by the
@@ -34,4 +34,4 @@ private:
     std::unique_ptr<PreparableSoundPlayer> player_;  // made by the module, which stays loaded
 };
 
-}  // namespace wubrik::host::qt
+}  // namespace wubrik::host::pulse_sound

@@ -2,10 +2,10 @@
 
 #include <QByteArray>
 
-#include "host/qt/sound/wave_format.h"
-#include "host/qt/sound/wave_sound.h"
+#include "host/pulse_sound/wave_format.h"
+#include "host/pulse_sound/wave_sound.h"
 
-namespace wubrik::host::qt {
+namespace wubrik::host::pulse_sound {
 
 // The sound's own rate and channels, which the sound server takes and converts
 // for its device itself; 16-bit samples unless the file holds more precision.
@@ -18,4 +18,4 @@ WaveFormat chooseOutputFormat(const WaveSound& sound);
 // the result would be too large.
 QByteArray renderForOutput(const WaveSound& sound, const WaveFormat& format);
 
-}  // namespace wubrik::host::qt
+}  // namespace wubrik::host::pulse_sound

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/qt/sound/wave_format.h"
+#include "host/pulse_sound/wave_format.h"
 
 struct pa_context;
 struct pa_mainloop_api;
@@ -15,7 +15,7 @@ struct pa_threaded_mainloop;
 struct pa_time_event;
 struct timeval;
 
-namespace wubrik::host::qt {
+namespace wubrik::host::pulse_sound {
 
 // Plays one clip at a time on the PulseAudio server, in one format, each from
 // its first sample, on one stream of its own connection.
@@ -85,4 +85,4 @@ private:
     bool waiting_ = false;
 };
 
-}  // namespace wubrik::host::qt
+}  // namespace wubrik::host::pulse_sound

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <functional>
 
-namespace wubrik::host::qt {
+namespace wubrik::host::pulse_sound {
 
 // Runs a call from the event loop after the events already posted at the
 // usual priorities, a widget's repaint (posted at low priority) among them.
@@ -22,4 +22,4 @@ private:
     bool posted_ = false;
 };
 
-}  // namespace wubrik::host::qt
+}  // namespace wubrik::host::pulse_sound

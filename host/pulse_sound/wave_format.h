@@ -1,6 +1,6 @@
 #pragma once
 
-namespace wubrik::host::qt {
+namespace wubrik::host::pulse_sound {
 
 // How samples reach the sound server: rate, channels and the encoding of each
 // sample, interleaved in the machine's own byte order.
@@ -29,4 +29,4 @@ struct WaveFormat {
     friend bool operator==(const WaveFormat&, const WaveFormat&) = default;
 };
 
-}  // namespace wubrik::host::qt
+}  // namespace wubrik::host::pulse_sound

@@ -1,8 +1,8 @@
-#include "host/qt/sound/module_sound_player.h"
+#include "host/pulse_sound/module_sound_player.h"
 
 #include <QtGlobal>
 
-namespace wubrik::host::qt {
+namespace wubrik::host::pulse_sound {
 
 ModuleSoundPlayer::ModuleSoundPlayer(const QString& moduleFile) : library_(moduleFile) {}
 
@@ -30,4 +30,4 @@ PreparableSoundPlayer* ModuleSoundPlayer::player() {
     return player_.get();
 }
 
-}  // namespace wubrik::host::qt
+}  // namespace wubrik::host::pulse_sound

@@ -1,4 +1,4 @@
-#include "host/qt/sound/wave_sound.h"
+#include "host/pulse_sound/wave_sound.h"
 
 #ifdef _WIN32
 #define ENABLE_SNDFILE_WINDOWS_PROTOTYPES 1
@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace wubrik::host::qt {
+namespace wubrik::host::pulse_sound {
 namespace {
 
 // A sound effect, not an album: also stops a corrupt header from claiming gigabytes.
@@ -84,4 +84,4 @@ std::optional<WaveSound> readWaveFile(const std::filesystem::path& file, std::st
     return sound;
 }
 
-}  // namespace wubrik::host::qt
+}  // namespace wubrik::host::pulse_sound

@@ -1,4 +1,4 @@
-#include "host/qt/sound/pulse_output.h"
+#include "host/pulse_sound/pulse_output.h"
 
 #include <pulse/pulseaudio.h>
 #include <pulse/rtclock.h>
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <utility>
 
-namespace wubrik::host::qt {
+namespace wubrik::host::pulse_sound {
 namespace {
 
 using std::chrono::microseconds;
@@ -310,4 +310,4 @@ void PulseOutput::stopDraining() {
     release(std::exchange(draining_, nullptr));
 }
 
-}  // namespace wubrik::host::qt
+}  // namespace wubrik::host::pulse_sound

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace wubrik::host::qt {
+namespace wubrik::host::pulse_sound {
 
 // A sound file read into memory, whatever its encoding was.
 struct WaveSound {
@@ -24,4 +24,4 @@ struct WaveSound {
 // empty, absurdly long) it returns nothing and says why in whyNot.
 std::optional<WaveSound> readWaveFile(const std::filesystem::path& file, std::string& whyNot);
 
-}  // namespace wubrik::host::qt
+}  // namespace wubrik::host::pulse_sound
