@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "game/form1.h"
 #include "host/form_session.h"
@@ -34,6 +37,15 @@ constexpr const char* kModulesFromProgram = WUBRIK_MODULES_FROM_PROGRAM;
 constexpr const char* kModulesFromProgram = ".";
 #endif
 
+// The name prompt and the window's set-up leave freed memory scattered through
+// the heap, where the C library keeps it: its pages go back to the system
+// before the sound's libraries and the game's play add theirs.
+void releaseFreedHeap() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -59,7 +71,9 @@ int main(int argc, char* argv[]) {
     // pay them once the window has its first pixels, while the player reads
     // it, and not on the first hit. The name prompt has closed by now, so the
     // first paint from here on is the game window's.
-    wubrik::host::qt::afterFirstPaint(
-        [&] { sound.prepare(services.filesFolder() / wubrik::game::kHitSoundFile); });
+    wubrik::host::qt::afterFirstPaint([&] {
+        releaseFreedHeap();
+        sound.prepare(services.filesFolder() / wubrik::game::kHitSoundFile);
+    });
     return QApplication::exec();
 }
