@@ -2,8 +2,8 @@
 beside the goal for each figure on this kind of machine.
 
 Usage: run_bench.py BUILD_FOLDER [--quick] [--only STEP,STEP...]
-Steps: core_cost, startup, playing, allocations, key_to_screen, key_to_sound,
-timers.
+Steps: core_cost, startup, playing, tuxtype, allocations, key_to_screen,
+key_to_sound, timers.
 
 Expects scripts/bench.sh's surroundings: DISPLAY naming an X server of its own
 (no other windows on it), PULSE_SERVER a sound server whose null sink is named
@@ -267,17 +267,48 @@ class Bench:
                          f"< {limit}% of a core", r["cpu_percent"] < limit)
             elif r["what"] == "memory":
                 mb = r["vm_hwm_kb"] / 1024
+                self.game_end_memory = mb
                 floor_mb = getattr(self, "floor_memory", None)
+                what = "peak resident memory (VmHWM) at the end of a one-minute game"
                 # Pss and private pages depend on what else runs: a library no other
                 # process has loaded counts as private. VmHWM does not.
                 if floor_mb:
-                    self.row("3", "peak resident memory (VmHWM) after playing",
+                    self.row("3", what,
                              f"{fmt(mb)} MB, {r['threads']} threads; the bare program with the "
                              f"same full-screen window {fmt(floor_mb)} MB: {fmt(mb / floor_mb, 2)} x",
                              "< 1.15 x the bare program", mb <= 1.15 * floor_mb)
                 else:
-                    self.row("3", "peak resident memory (VmHWM) after playing",
-                             f"{fmt(mb)} MB, {r['threads']} threads", "< 1.15 x the bare program")
+                    self.row("3", what, f"{fmt(mb)} MB, {r['threads']} threads",
+                             "< 1.15 x the bare program")
+
+    # --- 3. TuxType, for scale ----------------------------------------------------
+
+    def tuxtype(self):
+        goal = "ours below TuxType's"
+        program = shutil.which("tuxtype") or "/usr/games/tuxtype"
+        if not (self.display and os.path.exists(self.xwatch) and os.path.exists(program)):
+            self.missing("3", "TuxType's peak resident memory", "needs tuxtype, wubrik_xwatch and "
+                         "an X server", goal)
+            return
+        # Its settings go to a home of its own, made afresh, so it starts as new.
+        home = tempfile.mkdtemp(prefix="wubrik-bench-tuxtype-")
+        try:
+            results = json_lines(self.run([self.xwatch, "tuxtype", program, "300"],
+                                          env={"HOME": home}))
+        finally:
+            shutil.rmtree(home, ignore_errors=True)
+        memory = {r["state"]: r for r in results if r["what"] == "memory"}
+        game = next(r for r in results if r["what"] == "tuxtype game")
+        end = memory["end of a game"]
+        theirs = end["vm_hwm_kb"] / 1024
+        ours = getattr(self, "game_end_memory", None)
+        beside = (f"; ours at the end of its game in this run {fmt(ours)} MB: {fmt(ours / theirs, 2)} x"
+                  if ours else "")
+        self.row("3", "TuxType (Debian's tuxtype): peak resident memory (VmHWM) at the end of a "
+                 "game of Fish Cascade, Easy, no key typed",
+                 f"{fmt(theirs)} MB, {end['threads']} threads, after {fmt(game['seconds'], 0)} s of "
+                 f"play; at its main menu {fmt(memory['menu']['vm_hwm_kb'] / 1024)} MB{beside}",
+                 goal, ours < theirs if ours else None)
 
     def allocations(self):
         goal_none = "0 in steady state"
@@ -403,7 +434,7 @@ def main():
     started = time.monotonic()
     # The timers mostly wait; the rest runs meanwhile, one thing at a time.
     timers = bench.start_timers() if only is None or "timers" in only else None
-    steps = [bench.core_cost, bench.startup, bench.playing, bench.allocations,
+    steps = [bench.core_cost, bench.startup, bench.playing, bench.tuxtype, bench.allocations,
              bench.key_to_screen, bench.key_to_sound]
     for step in steps:
         if only is not None and step.__name__ not in only:

@@ -9,11 +9,14 @@
 // of a millisecond of the server's.
 //
 //   xwatch startup PROGRAM RUNS         exec -> name prompt; Return -> game window
-//   xwatch play PROGRAM SECONDS [XPID]  CPU and memory before the first key,
-//                                       falling at Level3, paused
+//   xwatch play PROGRAM SECONDS [XPID]  CPU before the first key, falling at
+//                                       Level3 and paused, in a one-minute game;
+//                                       memory and threads at its end
 //   xwatch sound PROGRAM HITS SINK      key -> first loud sample on SINK's monitor
 //   xwatch shown PROGRAM SECONDS [XPID] CPU and memory once the game window
 //                                       shows, with no key (the bare program)
+//   xwatch tuxtype PROGRAM TIMEOUT      memory and threads of Debian's TuxType
+//                                       at its menu and at the end of a game
 //
 // Each prints JSON objects, one a line, on standard output. With
 // WUBRIK_BENCH_SMAPS naming a folder, startup and play also leave there the
@@ -176,6 +179,16 @@ public:
         XTestFakeKeyEvent(display_, code, False, CurrentTime);
         XFlush(display_);
         return at;
+    }
+
+    // The screen's pixels in a rectangle, as the server holds them.
+    std::vector<char> pixels(int x, int y, unsigned width, unsigned height) {
+        XImage* image = XGetImage(display_, root_, x, y, width, height, AllPlanes, ZPixmap);
+        if (!image) return {};
+        std::vector<char> bytes(
+            image->data, image->data + static_cast<std::size_t>(image->bytes_per_line) * height);
+        XDestroyImage(image);
+        return bytes;
     }
 
     void rightClickAt(int x, int y) {
@@ -508,6 +521,41 @@ bool chooseLevel3(Server& x, WindowSeen& game) {
     return x.waitUntil([&] { return x.mappedCount() == 1; }, 2s);
 }
 
+// The popup menu's 时间设定, answered with a limit of one minute.
+bool setOneMinuteLimit(Server& x, WindowSeen& game) {
+    x.rightClickAt(1000, 700);
+    if (!x.waitUntil([&] { return x.mappedOtherThan(game.id) != nullptr; }, 3s)) return false;
+    x.pause(150ms);
+    for (KeySym k : {XK_Down, XK_Down, XK_Return}) {  // 使用说明, then 时间设定
+        x.key(k);
+        x.pause(60ms);
+    }
+    WindowSeen* prompt = nullptr;
+    if (!x.waitUntil([&] { return (prompt = x.mappedOtherThan(game.id)) && prompt->firstDamageAt; },
+                     3s))
+        return false;
+    x.pause(200ms);
+    x.focus(prompt->id);
+    x.pause(100ms);
+    for (KeySym k : {XK_1, XK_Return}) {
+        x.key(k);
+        x.pause(60ms);
+    }
+    return x.waitUntil([&] { return x.mappedCount() == 1; }, 2s);
+}
+
+void printMemory(pid_t pid, const char* state) {
+    std::printf(
+        "{\"what\": \"memory\", \"state\": \"%s\", \"vm_hwm_kb\": %ld, \"vm_rss_kb\": %ld, "
+        "\"pss_kb\": %ld, \"private_kb\": %ld, \"threads\": %ld}\n",
+        state, statusKb(pid, "VmHWM"), statusKb(pid, "VmRSS"), rollupKb(pid, "Pss"),
+        rollupKb(pid, "Private_Clean") + rollupKb(pid, "Private_Dirty"), statusKb(pid, "Threads"));
+    std::fflush(stdout);
+}
+
+// A game of one minute, to its end: the menu's time limit, Level3, the first
+// letter (a hit), the fall, the pause, and the question when the time is up,
+// where the memory and the threads are read.
 int play(const std::string& program, double seconds, pid_t server) {
     Server x;
     Program p = start(program);
@@ -516,10 +564,14 @@ int play(const std::string& program, double seconds, pid_t server) {
 
     printState("before the first key", measureState(x, p.pid, game, seconds, server), seconds);
 
+    if (!setOneMinuteLimit(x, game)) fail("the time prompt did not do as expected");
+    x.focus(game.id);
+    x.pause(100ms);
     if (!chooseLevel3(x, game)) fail("the popup menu did not do as expected");
     x.focus(game.id);
     x.pause(100ms);
     x.key(XK_a);  // the first letter is always "a": the hit starts the fall at the new speed
+    const auto countdownFrom = Clock::now();
     x.pause(1s);
     printState("falling at Level3", measureState(x, p.pid, game, seconds, server), seconds);
 
@@ -527,16 +579,18 @@ int play(const std::string& program, double seconds, pid_t server) {
     x.pause(1s);
     printState("paused", measureState(x, p.pid, game, seconds, server), seconds);
 
-    std::printf(
-        "{\"what\": \"memory\", \"vm_hwm_kb\": %ld, \"vm_rss_kb\": %ld, \"pss_kb\": %ld, "
-        "\"private_kb\": %ld, \"threads\": %ld}\n",
-        statusKb(p.pid, "VmHWM"), statusKb(p.pid, "VmRSS"), rollupKb(p.pid, "Pss"),
-        rollupKb(p.pid, "Private_Clean") + rollupKb(p.pid, "Private_Dirty"),
-        statusKb(p.pid, "Threads"));
+    // The countdown runs on through the pause; a minute after the first key
+    // the question "时间到,是否继续?" ends the game.
+    WindowSeen* question = nullptr;
+    const auto patience =
+        std::chrono::duration_cast<std::chrono::milliseconds>(countdownFrom + 75s - Clock::now());
+    if (!x.waitUntil(
+            [&] { return (question = x.mappedOtherThan(game.id)) && question->firstDamageAt; },
+            std::max(patience, std::chrono::milliseconds(1000))))
+        fail("the game did not end");
+    x.pause(1s);
+    printMemory(p.pid, "end of a game");
     keepSmaps(p.pid, "play");
-    x.key(XK_Escape);
-    int status = 0;
-    for (int i = 0; i < 100 && waitpid(p.pid, &status, WNOHANG) == 0; ++i) x.pause(20ms);
     stop(p);
     return 0;
 }
@@ -685,10 +739,51 @@ int sound(const std::string& program, int hits, const std::string& sink) {
     return 0;
 }
 
+// ---------------------------------------------------------------- TuxType
+
+// Debian's tuxtype, for scale: at its main menu, then through Fish Cascade,
+// Easy, the first word list, to the end of that game, which comes when its
+// lives are lost (no key is typed) and it shows its level menu again. That
+// menu is told by the title in its top-left corner, as it was before the game.
+int tuxtype(const std::string& program, double timeoutSeconds) {
+    Server x;
+    Program p = start(program);
+    WindowSeen* window = nullptr;
+    if (!x.waitUntil([&] { return (window = x.mappedOtherThan(0)) && window->firstDamageAt; }, 10s))
+        fail("TuxType did not show");
+    x.pause(3s);
+    printMemory(p.pid, "menu");
+    x.focus(window->id);
+    x.key(XK_Return);  // Fish Cascade
+    x.pause(1500ms);
+    const std::vector<char> levelMenu = x.pixels(0, 0, 200, 60);
+    x.key(XK_Return);  // Easy
+    x.pause(1500ms);
+    x.key(XK_Return);  // the first word list
+    x.pause(3s);
+    if (x.pixels(0, 0, 200, 60) == levelMenu) fail("TuxType's game did not start");
+    printMemory(p.pid, "playing");
+    const auto started = Clock::now();
+    const bool ended = x.waitUntil(
+        [&] {
+            x.pause(500ms);
+            return x.pixels(0, 0, 200, 60) == levelMenu;
+        },
+        std::chrono::milliseconds(static_cast<long>(timeoutSeconds * 1000)));
+    if (!ended) fail("TuxType's game did not end");
+    x.pause(1s);
+    std::printf("{\"what\": \"tuxtype game\", \"seconds\": %.1f}\n",
+                msBetween(started, Clock::now()) / 1000);
+    printMemory(p.pid, "end of a game");
+    stop(p);
+    return 0;
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: xwatch startup PROGRAM RUNS | play PROGRAM SECONDS [SERVER_PID] | "
-                 "sound PROGRAM HITS SINK | shown PROGRAM SECONDS [SERVER_PID]\n");
+                 "sound PROGRAM HITS SINK | shown PROGRAM SECONDS [SERVER_PID] | "
+                 "tuxtype PROGRAM TIMEOUT\n");
     return 2;
 }
 
@@ -704,5 +799,6 @@ int main(int argc, char* argv[]) {
     if (what == "shown")
         return shown(program, std::atof(argv[3]), argc > 4 ? std::atoi(argv[4]) : 0);
     if (what == "sound" && argc > 4) return sound(program, std::atoi(argv[3]), argv[4]);
+    if (what == "tuxtype") return tuxtype(program, std::atof(argv[3]));
     return usage();
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds in Release with the benchmarks, and prints
-# one markdown table: the game's own cost, start-up, the cost of playing,
-# timer accuracy, key to screen and key to sound on this machine.
+# one markdown table: the game's own cost, start-up, the cost of playing and
+# its memory beside TuxType's, timer accuracy, key to screen and key to sound
+# on this machine.
 #   bash scripts/bench.sh [--quick]
 # The real program runs under an X server and a sound server of the run's own,
 # so nothing on the desktop disturbs it and it disturbs nothing.

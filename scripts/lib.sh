@@ -76,11 +76,12 @@ WUBRIK_WEB_PACKAGES=(emscripten cmake ninja-build python3)
 WUBRIK_WEB_TEST_PACKAGES=(googletest chromium chromium-driver python3-selenium)
 
 # The benchmarks (scripts/bench.sh), on top of the game's build: Google
-# Benchmark, the X extensions the start-up watcher uses, and a sound server.
+# Benchmark, the X extensions the start-up watcher uses, a sound server, and
+# TuxType, played beside the game for scale.
 WUBRIK_BENCH_PACKAGES=(
     libbenchmark-dev libgtest-dev python3
     xvfb x11-utils libx11-dev libxdamage-dev libxtst-dev
-    pulseaudio pulseaudio-utils
+    pulseaudio pulseaudio-utils tuxtype
 )
 
 # The Windows timers' benchmark (scripts/bench-windows.sh): the cross build
