@@ -56,8 +56,8 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     // Lets the desktop match the window to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(WUBRIK_APP_ID));
-    // libpulse and libsndfile come with the sound module, loaded only once
-    // the game window has its first pixels.
+    // libpulse comes with the sound module, loaded only once the game window
+    // has its first pixels.
     wubrik::host::pulse_sound::ModuleSoundPlayer sound(
         QCoreApplication::applicationDirPath() + QLatin1Char('/') +
         QString::fromUtf8(kModulesFromProgram) + QLatin1Char('/') +

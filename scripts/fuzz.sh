@@ -19,7 +19,7 @@ case "${1:-}" in
     *) seconds=$1 ;;
 esac
 
-fuzzers=(record_line codepage936 number_text)
+fuzzers=(record_line codepage936 number_text wave_file)
 
 wubrik_install "${WUBRIK_FUZZ_PACKAGES[@]}"
 build="$WUBRIK_ROOT/build-fuzz"

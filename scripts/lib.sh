@@ -9,7 +9,7 @@ WUBRIK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # let the boxes tell a Wayland compositor that they are dialogs.
 WUBRIK_PLAY_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-private-dev libwayland-dev libpulse-dev libsndfile1-dev libxcb1-dev
+    qt6-base-dev qt6-base-private-dev libwayland-dev libpulse-dev libxcb1-dev
     fonts-arphic-uming qt6-translations-l10n libc-l10n
 )
 
@@ -26,9 +26,10 @@ WUBRIK_PLAY_PACKAGES=(
 # (tests/e2e/desktop.py); fcitx5 and IBus, each with Pinyin, are the Chinese
 # input methods they run (tests/e2e/input_methods.py). The Wayland desktop is
 # mutter headless with Qt's Wayland platform, PipeWire and GStreamer for its
-# frames and foot for a terminal (tests/e2e/wayland_desktop.py).
+# frames and foot for a terminal (tests/e2e/wayland_desktop.py). libsndfile
+# writes the test sounds in every WAV encoding the game reads.
 WUBRIK_NATIVE_TEST_PACKAGES=(
-    libgtest-dev googletest python3
+    libgtest-dev googletest python3 libsndfile1-dev
     xvfb xdotool x11-utils imagemagick
     dbus at-spi2-core python3-pyatspi
     openbox icewm xfwm4 mutter kwin-x11 kwin-style-breeze xterm locales
@@ -39,9 +40,11 @@ WUBRIK_NATIVE_TEST_PACKAGES=(
 )
 
 # The plain C++ layers under ASan and UBSan (scripts/test-sanitizers.sh),
-# built with clang, whose sanitizers' runtime comes on its own.
+# built with clang, whose sanitizers' runtime comes on its own; libsndfile
+# writes the WAV reader's test sounds.
 WUBRIK_SANITIZER_TEST_PACKAGES=(
     cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev googletest
+    pkg-config libsndfile1-dev
 )
 
 # The fuzzers (scripts/fuzz.sh): clang with libFuzzer.
@@ -54,7 +57,7 @@ WUBRIK_FUZZ_PACKAGES=(cmake ninja-build clang libclang-rt-14-dev)
 # the window manager of the player's desktop it is played on too; a font with
 # Chinese for the form's 宋体, which Wine finds through fontconfig.
 WUBRIK_WINDOWS_TEST_PACKAGES=(
-    cmake ninja-build make g++ libgtest-dev googletest
+    cmake ninja-build make g++ libgtest-dev googletest pkg-config libsndfile1-dev
     g++-mingw-w64-x86-64-posix wine64 xvfb xdotool x11-utils imagemagick python3 locales
     openbox fonts-arphic-uming
 )

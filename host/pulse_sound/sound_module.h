@@ -1,7 +1,7 @@
 #pragma once
 // The sound player as a module of its own, which the program loads once its
-// window shows: libpulse and libsndfile come with it, so neither is loaded,
-// linked or started before the name prompt.
+// window shows: libpulse comes with it, so it is neither loaded, linked nor
+// started before the name prompt.
 
 #include <filesystem>
 

@@ -43,7 +43,7 @@ void encode(float value, SampleType sampleType, char* out) {
                   static_cast<std::uint8_t>(std::clamp(std::lround(v * 128.0) + 128, 0L, 255L)));
             break;
         case SampleType::Int16:
-            // The same scale libsndfile divided by, so 16-bit files come back bit for bit.
+            // The same scale the reader divides by, so 16-bit files come back bit for bit.
             store(out,
                   static_cast<std::int16_t>(std::clamp(std::lround(v * 32768.0), -32768L, 32767L)));
             break;

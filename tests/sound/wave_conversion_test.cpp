@@ -51,7 +51,7 @@ TEST(WaveConversionTest, EncodesEachSampleType) {
               (std::vector<float>{-1.0F, -0.5F, 0.0F, 0.5F, 1.0F, 1.0F, 0.0F}));
 }
 
-// 16-bit files go through the float stage bit for bit: libsndfile divides by
+// 16-bit files go through the float stage bit for bit: the reader divides by
 // 32768, and the way back must multiply by the same.
 TEST(WaveConversionTest, KeepsSixteenBitSamplesExact) {
     std::vector<float> samples;
