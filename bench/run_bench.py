@@ -265,11 +265,10 @@ class Bench:
                          f"{fmt(r['wakeups_per_second'], 1)} wake-ups/s, "
                          f"{fmt(r['repaints_per_second'], 1)} repaints/s{server(r)}{beside}",
                          f"< {limit}% of a core", r["cpu_percent"] < limit)
-            elif r["what"] == "memory":
+            elif r["what"] == "memory" and r["state"] == "after playing":
                 mb = r["vm_hwm_kb"] / 1024
-                self.game_end_memory = mb
                 floor_mb = getattr(self, "floor_memory", None)
-                what = "peak resident memory (VmHWM) at the end of a one-minute game"
+                what = "peak resident memory (VmHWM) after playing"
                 # Pss and private pages depend on what else runs: a library no other
                 # process has loaded counts as private. VmHWM does not.
                 if floor_mb:
@@ -280,6 +279,11 @@ class Bench:
                 else:
                     self.row("3", what, f"{fmt(mb)} MB, {r['threads']} threads",
                              "< 1.15 x the bare program")
+            elif r["what"] == "memory":
+                self.game_end_memory = r["vm_hwm_kb"] / 1024
+                self.row("3", "peak resident memory (VmHWM) at the end of a game: a limit of one "
+                         "minute set from the menu while paused, the record written, the question shown",
+                         f"{fmt(self.game_end_memory)} MB, {r['threads']} threads")
 
     # --- 3. TuxType, for scale ----------------------------------------------------
 

@@ -10,8 +10,8 @@
 //
 //   xwatch startup PROGRAM RUNS         exec -> name prompt; Return -> game window
 //   xwatch play PROGRAM SECONDS [XPID]  CPU before the first key, falling at
-//                                       Level3 and paused, in a one-minute game;
-//                                       memory and threads at its end
+//                                       Level3 and paused; memory after that,
+//                                       and at the end of a one-minute game
 //   xwatch sound PROGRAM HITS SINK      key -> first loud sample on SINK's monitor
 //   xwatch shown PROGRAM SECONDS [XPID] CPU and memory once the game window
 //                                       shows, with no key (the bare program)
@@ -20,8 +20,8 @@
 //
 // Each prints JSON objects, one a line, on standard output. With
 // WUBRIK_BENCH_SMAPS naming a folder, startup and play also leave there the
-// program's /proc/PID/smaps as it was when its memory was read, to see what
-// each mapping holds.
+// program's /proc/PID/smaps as it was when its memory was read (for play, after
+// playing and at the end), to see what each mapping holds.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -553,9 +553,10 @@ void printMemory(pid_t pid, const char* state) {
     std::fflush(stdout);
 }
 
-// A game of one minute, to its end: the menu's time limit, Level3, the first
-// letter (a hit), the fall, the pause, and the question when the time is up,
-// where the memory and the threads are read.
+// Playing, then a game of one minute to its end: the CPU before the first key,
+// falling at Level3 after a hit (the first letter) and paused, with the
+// memory after that; then the menu's time limit of one minute, given while
+// paused, and the memory and the threads once the question at its end shows.
 int play(const std::string& program, double seconds, pid_t server) {
     Server x;
     Program p = start(program);
@@ -564,33 +565,33 @@ int play(const std::string& program, double seconds, pid_t server) {
 
     printState("before the first key", measureState(x, p.pid, game, seconds, server), seconds);
 
-    if (!setOneMinuteLimit(x, game)) fail("the time prompt did not do as expected");
-    x.focus(game.id);
-    x.pause(100ms);
     if (!chooseLevel3(x, game)) fail("the popup menu did not do as expected");
     x.focus(game.id);
     x.pause(100ms);
     x.key(XK_a);  // the first letter is always "a": the hit starts the fall at the new speed
-    const auto countdownFrom = Clock::now();
     x.pause(1s);
     printState("falling at Level3", measureState(x, p.pid, game, seconds, server), seconds);
 
     x.key(XK_Return);
     x.pause(1s);
     printState("paused", measureState(x, p.pid, game, seconds, server), seconds);
+    printMemory(p.pid, "after playing");
+    keepSmaps(p.pid, "play");
 
-    // The countdown runs on through the pause; a minute after the first key
-    // the question "时间到,是否继续?" ends the game.
+    // The countdown runs on through the pause, from the limit just set; at
+    // its end the question "时间到,是否继续?" shows.
+    if (!setOneMinuteLimit(x, game)) fail("the time prompt did not do as expected");
+    const auto limitSet = Clock::now();
     WindowSeen* question = nullptr;
-    const auto patience =
-        std::chrono::duration_cast<std::chrono::milliseconds>(countdownFrom + 75s - Clock::now());
     if (!x.waitUntil(
             [&] { return (question = x.mappedOtherThan(game.id)) && question->firstDamageAt; },
-            std::max(patience, std::chrono::milliseconds(1000))))
+            75s))
         fail("the game did not end");
     x.pause(1s);
+    std::printf("{\"what\": \"game end\", \"seconds_after_the_limit\": %.1f}\n",
+                msBetween(limitSet, Clock::now()) / 1000);
     printMemory(p.pid, "end of a game");
-    keepSmaps(p.pid, "play");
+    keepSmaps(p.pid, "end");
     stop(p);
     return 0;
 }
