@@ -1,9 +1,9 @@
 #pragma once
 // The page's half of the browser runtime, as C++ sees it: one named, typed
-// call for each thing the page does (host/web/page/page.js). Nothing else in
-// the program reaches JavaScript. Windows are named by the number the page
-// gives them, elements by their index in the form's description; places are
-// CSS pixels.
+// call for each thing the page does (host/web/page/, the functions main.js
+// gathers under wubrikPage). Nothing else in the program reaches
+// JavaScript. Windows are named by the number the page gives them, elements
+// by their index in the form's description; places are CSS pixels.
 
 #include <optional>
 #include <string>
