@@ -74,9 +74,11 @@ WUBRIK_PACKAGE_TEST_PACKAGES=(
 # What the browser's program needs to build (Debian's Emscripten, which
 # brings its clang and node), and what its tests play it in: Debian's
 # Chromium, driven through chromedriver from Debian's Python and Selenium;
-# googletest's sources for its plain layers' tests under node.
+# googletest's sources for its plain layers' tests under node; and the
+# compiler and googletest for the Linux build's record tool, which hands
+# records to the page and back.
 WUBRIK_WEB_PACKAGES=(emscripten cmake ninja-build python3)
-WUBRIK_WEB_TEST_PACKAGES=(googletest chromium chromium-driver python3-selenium)
+WUBRIK_WEB_TEST_PACKAGES=(googletest chromium chromium-driver python3-selenium g++ libgtest-dev)
 
 # The benchmarks (scripts/bench.sh), on top of the game's build: Google
 # Benchmark, the X extensions the start-up watcher uses, a sound server, and

@@ -194,6 +194,28 @@ class Page:
         return self.js("""return Array.from(document.querySelectorAll('.menu')).map(
             m => Array.from(m.querySelectorAll('li')).map(li => li.textContent));""")
 
+    def upload_record(self, data):
+        """Uploads data as a record file through the page's own chooser; the notice it gives."""
+        with tempfile.NamedTemporaryFile(suffix=".dat", delete=False) as file:
+            file.write(data)
+        try:
+            chooser = self.driver.find_element(By.ID, "upload-file")
+            self.js("arguments[0].hidden = false", chooser)
+            chooser.send_keys(file.name)
+            return wait_until(lambda: self.js(
+                "const n = document.getElementById('notice'); return n.hidden ? null : n.textContent"),
+                what="the upload's notice")
+        finally:
+            os.unlink(file.name)
+
+    def download_record(self):
+        """The bytes of the record the page's download button saves."""
+        self.js("document.getElementById('download').click()")
+        saved = os.path.join(self.downloads, "game.dat")
+        wait_until(lambda: os.path.exists(saved) and os.path.getsize(saved), what="the download")
+        with open(saved, "rb") as file:
+            return file.read()
+
     def sounds_started(self):
         return self.js("return wubrikPage.sound.stats.started")
 

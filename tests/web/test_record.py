@@ -3,7 +3,6 @@ game.dat uploaded becomes the record byte for byte and shows at the next
 start, a file that is no record is refused and changes nothing, and the
 download gives the same bytes back."""
 import os
-import tempfile
 import unittest
 
 from browser import Page, wait_until
@@ -14,39 +13,22 @@ OTHER_RECORD = b'30,"Ann"\r\n'
 
 
 class Exchange(unittest.TestCase):
-    def upload(self, page, data):
-        with tempfile.NamedTemporaryFile(suffix=".dat", delete=False) as file:
-            file.write(data)
-        try:
-            chooser = page.driver.find_element("id", "upload-file")
-            page.js("arguments[0].hidden = false", chooser)
-            chooser.send_keys(file.name)
-            return wait_until(lambda: page.js(
-                "const n = document.getElementById('notice'); return n.hidden ? null : n.textContent"),
-                what="the upload's notice")
-        finally:
-            os.unlink(file.name)
-
     def test_upload_then_reload_shows_it_and_download_gives_it_back(self):
         with Page("zh-CN") as page:
             page.open()
-            self.assertIn("已上传", self.upload(page, DESKTOP_RECORD))
+            self.assertIn("已上传", page.upload_record(DESKTOP_RECORD))
             self.assertEqual(page.stored_record(), DESKTOP_RECORD)
             page.reload()
             page.answer_prompt("")
             self.assertEqual([page.text("Text1"), page.text("Text2")], ["250", "张三"])
-            page.js("document.getElementById('download').click()")
-            saved = os.path.join(page.downloads, "game.dat")
-            wait_until(lambda: os.path.exists(saved) and os.path.getsize(saved), what="the download")
-            with open(saved, "rb") as file:
-                self.assertEqual(file.read(), DESKTOP_RECORD)
+            self.assertEqual(page.download_record(), DESKTOP_RECORD)
 
     def test_a_file_that_is_no_record_is_refused_and_the_record_stays(self):
         with Page("en-US") as page:
             page.open()
-            self.upload(page, OTHER_RECORD)
+            page.upload_record(OTHER_RECORD)
             page.js("document.getElementById('notice').hidden = true")
-            notice = self.upload(page, b"\x89PNG\r\n\x1a\n not a record")
+            notice = page.upload_record(b"\x89PNG\r\n\x1a\n not a record")
             self.assertIn("not a record", notice)
             self.assertEqual(page.stored_record(), OTHER_RECORD)
 

@@ -1,11 +1,17 @@
 // Hands one record between the Linux and the Windows build: the Linux side
 // writes it, the Windows side reads it and writes it back, and each checks the
 // other's file byte for byte, so both builds must agree on the whole format.
+// The browser's tests hand records between the page and the Linux build the
+// same way.
 //
 //   record_exchange write FILE       writes the exchange record
 //   record_exchange check FILE...    each FILE holds exactly the exchange record
 //   record_exchange copy FROM TO     checks what FROM reads as, writes it to TO
+//   record_exchange expect FILE SCORE NAME
+//                                    FILE reads as SCORE held by NAME (UTF-8),
+//                                    in exactly the bytes this build writes
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -45,9 +51,9 @@ std::string bytesOf(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-bool readsAsExchangeRecord(const char* file) {
+bool readsAs(const char* file, std::int16_t score, std::string_view player) {
     const std::optional<StoredRecord> record = wubrik::record::readRecord(file);
-    if (record == StoredRecord{kScore, std::string(kPlayer)}) return true;
+    if (record == StoredRecord{score, std::string(player)}) return true;
     std::fprintf(stderr, "%s: read as ", file);
     if (!record) {
         std::fprintf(stderr, "no record\n");
@@ -55,17 +61,24 @@ bool readsAsExchangeRecord(const char* file) {
         std::fprintf(stderr, "score %d, name %s\n", record->score,
                      record->player ? hex(*record->player).c_str() : "(none)");
     }
-    std::fprintf(stderr, "  expected score %d, name %s\n", kScore, hex(kPlayer).c_str());
+    std::fprintf(stderr, "  expected score %d, name %s\n", score, hex(player).c_str());
     return false;
 }
 
-bool holdsExchangeBytes(const char* file) {
-    const std::string expected = wubrik::record::formatRecordLine(kScore, kPlayer);
+bool holdsBytesOf(const char* file, std::int16_t score, std::string_view player) {
+    const std::string expected = wubrik::record::formatRecordLine(score, player);
     const std::string actual = bytesOf(file);
     if (actual == expected) return true;
     std::fprintf(stderr, "%s: bytes %s\n  expected %s\n", file, hex(actual).c_str(),
                  hex(expected).c_str());
     return false;
+}
+
+std::optional<std::int16_t> scoreOf(std::string_view text) {
+    std::int16_t score = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), score);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return score;
 }
 
 // Always a new file: a record left by an earlier run would make an equal score
@@ -79,7 +92,9 @@ bool write(const char* file, std::int16_t score, std::string_view player) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: record_exchange write FILE | check FILE... | copy FROM TO\n");
+    std::fprintf(stderr,
+                 "usage: record_exchange write FILE | check FILE... | copy FROM TO"
+                 " | expect FILE SCORE NAME\n");
     return 2;
 }
 
@@ -92,14 +107,20 @@ int main(int argc, char* argv[]) {
     if (command == "check") {
         bool all = true;
         for (int i = 2; i < argc; ++i) {
-            all = holdsExchangeBytes(argv[i]) && readsAsExchangeRecord(argv[i]) && all;
+            all =
+                holdsBytesOf(argv[i], kScore, kPlayer) && readsAs(argv[i], kScore, kPlayer) && all;
         }
         return all ? 0 : 1;
     }
     if (command == "copy" && argc == 4) {
-        if (!readsAsExchangeRecord(argv[2])) return 1;
+        if (!readsAs(argv[2], kScore, kPlayer)) return 1;
         const std::optional<StoredRecord> record = wubrik::record::readRecord(argv[2]);
         return write(argv[3], record->score, record->player.value_or("")) ? 0 : 1;
+    }
+    if (command == "expect" && argc == 5) {
+        const std::optional<std::int16_t> score = scoreOf(argv[3]);
+        if (!score) return usage();
+        return holdsBytesOf(argv[2], *score, argv[4]) && readsAs(argv[2], *score, argv[4]) ? 0 : 1;
     }
     return usage();
 }
