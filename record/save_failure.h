@@ -34,8 +34,9 @@ struct SaveFailure {
 
 // The reason in one language, that of the system's own messages: Chinese
 // where the system speaks Chinese to the player (the C library's messages
-// under a Chinese locale; a Chinese user interface on Windows), else English,
-// the system's message included. Names the file.
+// under a Chinese locale; a Chinese user interface on Windows; a Chinese
+// page in the browser), else English, the system's message included. Names
+// the file.
 std::string describe(const SaveFailure& failure);
 
 }  // namespace wubrik::record

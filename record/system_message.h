@@ -1,7 +1,7 @@
 #pragma once
 // Inside describe(): the language the reason is worded in and the system's
 // own message in it, from each platform's half (system_message_posix.cpp,
-// system_message_win.cpp).
+// system_message_win.cpp, and the browser's system_message_web.cpp).
 
 #include <string>
 #include <system_error>

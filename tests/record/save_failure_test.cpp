@@ -123,12 +123,7 @@ TEST(SaveFailureWords, EveryReasonIsInOneLanguageAndNamesItsFile) {
         SCOPED_TRACE(locale);
         const InLanguage language(locale);
         if (!language.available()) continue;
-#ifdef __EMSCRIPTEN__
-        // Emscripten's C library speaks English only, and so does the game.
-        const bool chinese = false;
-#else
         const bool chinese = std::string_view(locale) != "C";
-#endif
         for (const SaveFailure& failure : kEveryStep) {
             SCOPED_TRACE(describe(failure));
             const std::string rest = withoutThePath(failure);
@@ -202,13 +197,47 @@ TEST(SaveFailureWords, AsThePlayerReadsThem) {
     }
 }
 #elif defined(__EMSCRIPTEN__)
-// In the browser the C library has its messages in English only: under a
-// Chinese locale the reason stays English throughout.
-TEST(SaveFailureWords, EnglishUnderAChineseLocaleInTheBrowser) {
+// In the browser the C library has its messages in English only: the locale
+// the page sets names the language, and the Chinese messages are the game's
+// own, the same under any Chinese locale name.
+TEST(SaveFailureWords, InTheBrowserAsThePlayerReadsThem) {
+    const std::string temporary = pathText(kTemporary);
+    const SaveFailure denied{SaveStep::kCreateTemporary, kTemporary, accessDenied()};
+    const SaveFailure tooMany{
+        SaveStep::kOpenLock, "game.dat.lock", {EMFILE, std::generic_category()}};
+    struct Case {
+        const char* locale;
+        SaveFailure failure;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // locale       failure  reason
+        {"C.UTF-8", denied, "cannot create " + temporary + ": Permission denied"},
+        {"zh_CN.UTF-8", denied, "无法创建 " + temporary + "：没有访问权限"},
+        {"zh_TW.UTF-8", tooMany, "无法打开 game.dat.lock：打开的文件太多"},
+        {"zh_CN.UTF-8",
+         {SaveStep::kLockBusy, "game.dat.lock", {}},
+         "game.dat.lock 一直被另一个程序锁定"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const InLanguage language(c.locale);
+        ASSERT_TRUE(language.available());
+        EXPECT_EQ(describe(c.failure), c.expected);
+    }
+}
+
+// Whatever the browser's file systems answer, a Chinese reason holds no
+// English word: an error without words of its own is told by its number.
+TEST(SaveFailureWords, InTheBrowserEveryErrorHasChineseWords) {
     const InLanguage language("zh_CN.UTF-8");
     ASSERT_TRUE(language.available());
-    EXPECT_EQ(describe({SaveStep::kCreateTemporary, kTemporary, accessDenied()}),
-              "cannot create " + pathText(kTemporary) + ": Permission denied");
+    for (int error = 1; error < 200; ++error) {
+        const SaveFailure failure{
+            SaveStep::kReadRecord, "game.dat", {error, std::generic_category()}};
+        SCOPED_TRACE(describe(failure));
+        EXPECT_FALSE(hasLatinLetter(withoutThePath(failure)));
+    }
 }
 #else
 // What FormatMessageA gives for error in the system's ANSI code page, less
