@@ -4,6 +4,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <clocale>
 #include <filesystem>
 #include <memory>
 
@@ -47,6 +48,9 @@ struct WebProgram {
 }  // namespace
 
 int main() {
+    // The reasons the program gives (a record not saved) in the page's
+    // language, as a desktop's locale gives its programs theirs.
+    std::setlocale(LC_MESSAGES, wubrik::host::web::dom::messagesLocale().c_str());
     // The program lives as long as the page: the page's events reach it
     // after main has returned, and nothing is left to run at its end.
     wubrik::host::web::dom::mountStorage(kRecordFolder.string(), wubrik::record::kRecordFileName);

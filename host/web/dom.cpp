@@ -101,6 +101,7 @@ EM_JS(void, js_play_sound, (const char* url, int urlLength), {
 EM_JS(char*, js_time_of_day, (), {
     return allocateUTF8(new Date().toLocaleTimeString(navigator.language));
 });
+EM_JS(char*, js_messages_locale, (), { return allocateUTF8(wubrikPage.messagesLocale); });
 EM_JS(void, js_end, (), { wubrikPage.end(); });
 // clang-format on
 
@@ -232,6 +233,10 @@ void playSound(std::string_view url) {
 
 std::string timeOfDay() {
     return taken(js_time_of_day());
+}
+
+std::string messagesLocale() {
+    return taken(js_messages_locale());
 }
 
 void end() {

@@ -75,6 +75,10 @@ void playSound(std::string_view url);
 // The time of day in the browser's language and format.
 std::string timeOfDay();
 
+// The locale that names the language the page speaks, for the C library's
+// LC_MESSAGES: zh_CN.UTF-8 where the page's words are Chinese, else C.UTF-8.
+std::string messagesLocale();
+
 // Takes the game off the page and says it has ended.
 void end();
 

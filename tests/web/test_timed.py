@@ -1,7 +1,8 @@
 """A one-minute game to its end on the page: the record in the browser's
 storage before the question, the question deaf to keys for its first second,
-Yes starting over with the new record shown, No and Esc ending, and the
-record still there after a reload, byte for byte as the desktop writes it."""
+Yes starting over with the new record shown, No and Esc ending, the record
+still there after a reload, byte for byte as the desktop writes it, and a
+record that cannot be saved told why in the page's language."""
 import os
 import time
 import unittest
@@ -12,12 +13,13 @@ from browser import Page, wait_until
 
 SURFACE = (400, 300)
 QUESTION = "时间到,是否继续?"
+NOT_SAVED = "最高分未能保存："
 # What the desktop game writes for 10 points held by 张三: code page 936, CR LF.
 RECORD_10_ZHANG_SAN = b'10,"\xd5\xc5\xc8\xfd"\r\n'
 
 
-def one_minute_game(page, name):
-    """Sets a limit of 1 minute, scores one hit, and waits for the question."""
+def start_one_minute_game(page, name):
+    """Opens the page, sets a limit of 1 minute and scores one hit."""
     page.open()
     page.answer_prompt(name)
     page.right_click_at(*SURFACE)
@@ -28,9 +30,21 @@ def one_minute_game(page, name):
     assert page.text("Label11") == "60", page.text("Label11")
     page.keys("a")
     wait_until(lambda: page.text("Text4") == "10", what="score 10")
+
+
+def box_saying(page, text):
+    """The box whose text begins with text, once it shows, within the minute."""
+    def shown():
+        box = page.box()
+        return box if box and box["text"].startswith(text) else None
+    return wait_until(shown, timeout=75, interval=0.01, what=f"a box saying {text}")
+
+
+def one_minute_game(page, name):
+    """Sets a limit of 1 minute, scores one hit, and waits for the question."""
+    start_one_minute_game(page, name)
     started = time.monotonic()
-    box = wait_until(lambda: page.box() if page.box() and page.box()["text"] == QUESTION else None,
-                     timeout=75, interval=0.01, what="the question")
+    box = box_saying(page, QUESTION)
     return box, time.monotonic() - started
 
 
@@ -80,6 +94,34 @@ class TimedGame(unittest.TestCase):
             one_minute_game(page, "Ann")
             page.press_button("否")
             wait_until(page.ended, timeout=2, what="the end")
+
+
+class FailedSave(unittest.TestCase):
+    """A record the browser's storage will not take: the warning says why in
+    the page's language, the system's words included, and the question
+    follows with nothing stored."""
+
+    def the_warning(self, language):
+        with Page(language) as page:
+            start_one_minute_game(page, "Ann")
+            # The record's folder made read-only behind the game's back.
+            page.js("Module.FS.chmod('/record', 0o555)")
+            box = box_saying(page, NOT_SAVED)
+            time.sleep(1.1)  # a box that comes up at a tick is deaf to keys at first
+            page.keys(Keys.ENTER)
+            self.assertEqual(box_saying(page, QUESTION)["title"], "打字")
+            self.assertIsNone(page.stored_record())
+            return box
+
+    def test_in_chinese_under_a_chinese_browser(self):
+        box = self.the_warning("zh-CN")
+        self.assertEqual((box["title"], box["buttons"]), ("打字", ["确定"]))
+        self.assertEqual(box["text"], NOT_SAVED + "无法打开 /record/game.dat.lock：没有访问权限")
+
+    def test_in_english_under_another(self):
+        box = self.the_warning("en-GB")
+        self.assertEqual((box["title"], box["buttons"]), ("打字", ["OK"]))
+        self.assertEqual(box["text"], NOT_SAVED + "cannot open /record/game.dat.lock: Permission denied")
 
 
 if __name__ == "__main__":

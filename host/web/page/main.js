@@ -15,7 +15,7 @@ import { attach, hasEnded, markEnded } from "./program.js";
 import { downloadRecord, uploadRecord } from "./record-exchange.js";
 import { sound } from "./sound.js";
 import { files } from "./storage.js";
-import { chinese, words } from "./words.js";
+import { chinese, messagesLocale, words } from "./words.js";
 
 // The end: the game stops at once and the page says so.
 function end() {
@@ -73,6 +73,7 @@ function module() {
 
 const wubrikPage = {
   words,
+  messagesLocale,
   form,
   boxes: {
     open: isOpen,

@@ -2,6 +2,10 @@
 // take theirs from the desktop's.
 export const chinese = /^zh\b/i.test(navigator.language || "");
 
+// The same language as the C library names it: the program words the reasons
+// it gives in it.
+export const messagesLocale = chinese ? "zh_CN.UTF-8" : "C.UTF-8";
+
 export const words = chinese
   ? {
       ok: "确定",
