@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the browser's folder, and prints one
-# markdown table of the browser's figures in headless Chromium, beside the
-# desktop program's (bench/web_bench.py).
+# markdown table of the browser's figures in headless Chromium, beside a bare
+# page's (bench/web_floor.html) and the desktop program's (bench/web_bench.py).
 #   bash scripts/bench-web.sh [--quick]
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
