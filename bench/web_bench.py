@@ -32,7 +32,8 @@ GOAL_FIRST_VISIT = 500 * 1024
 FRAME_MS = 1000 / 60
 # Over the form's own surface, where nothing covers it (the skyline's sky).
 MOUSE = (400, 300)
-# Long enough after the last key for the page to go quiet.
+# Long enough after the last key for the page to go quiet: the sound device
+# sleeps 5 s after the last key or sound.
 SETTLE_S = 6
 KEY_GAP_S = 0.12
 

@@ -1,6 +1,7 @@
-"""Playing on the page: a hit, the fall and its pause, a miss, the menu and
-each of its commands by keyboard, the keyboard back in the game after each
-box, and the two immediate ends."""
+"""Playing on the page: a hit, the fall and its pause, a miss, the sound
+device asleep while the player is quiet, the menu and each of its commands
+by keyboard, the keyboard back in the game after each box, and the two
+immediate ends."""
 import time
 import unittest
 
@@ -48,6 +49,18 @@ class Typing(unittest.TestCase):
             page.keys(letter["text"])
             wait_until(lambda: page.text("Text4") == "20", what="score 20")
             self.assertEqual(page.sounds_started(), 2)
+
+    def test_the_sound_device_sleeps_while_the_player_is_quiet_and_a_hit_wakes_it(self):
+        # Awake, the device keeps the browser's audio service busy all along.
+        with started() as page:
+            state = lambda: page.js("return wubrikPage.sound.context.state")  # noqa: E731
+            self.assertEqual(state(), "running")
+            wait_until(lambda: state() == "suspended", timeout=8, what="the device asleep")
+            page.keys("a")
+            wait_until(lambda: page.text("Text4") == "10", what="score 10")
+            wait_until(lambda: state() == "running", what="the device awake")
+            self.assertEqual(page.sounds_started(), 1)
+            self.assertGreater(page.js("return wubrikPage.sound.stats.lastStartedAt"), 0)
 
     def test_a_miss_only_lands_in_the_typing_line(self):
         with started() as page:

@@ -1,12 +1,12 @@
-// Full screen at the player's first gesture, with Esc kept for the game; the
-// same gesture lets the sound device start.
+// Full screen at the player's first gesture, with Esc kept for the game; that
+// gesture lets the sound device start, and every one after it wakes it.
 import { hasEnded } from "./program.js";
 import { sound } from "./sound.js";
 
 let fullScreenAsked = false;
 
 function onGesture(event) {
-  sound.resume();
+  sound.wake();
   if (fullScreenAsked || hasEnded() || !event.isTrusted) return;
   if (event.type === "keydown" && (event.key === "Escape" || event.target.tagName === "INPUT")) {
     if (event.key !== "Enter") return;
