@@ -71,14 +71,23 @@ function module() {
   };
 }
 
+// The sound device is made once the first box is drawn, off the way to it.
+function thenSound(ask) {
+  return (...args) => {
+    const answer = ask(...args);
+    sound.makeDeviceSoon();
+    return answer;
+  };
+}
+
 const wubrikPage = {
   words,
   messagesLocale,
   form,
   boxes: {
     open: isOpen,
-    showMessage,
-    askForText,
+    showMessage: thenSound(showMessage),
+    askForText: thenSound(askForText),
     chooseFromMenu: (entries) => chooseFromMenu(entries, lastPress()),
   },
   clock,
