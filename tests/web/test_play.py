@@ -22,15 +22,19 @@ def started(language="zh-CN"):
 
 
 def tops_over(page, seconds):
-    """Label1's top in CSS pixels each time it moves within seconds."""
-    seen = []
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        top = page.state("Label1")["styleTop"]
-        if not seen or seen[-1] != top:
-            seen.append(top)
-        time.sleep(0.005)
-    return seen
+    """Label1's top in CSS pixels each time it moves within seconds, as the
+    page itself sees it change: polling from here, one round trip to the
+    browser at a time, could miss a place on a busy machine."""
+    page.js("""
+        const node = document.querySelector(".form:not([hidden]) [data-name='Label1']");
+        window.seenTops = [parseFloat(node.style.top)];
+        window.topWatch = new MutationObserver(() => {
+            const top = parseFloat(node.style.top);
+            if (window.seenTops.at(-1) !== top) window.seenTops.push(top);
+        });
+        window.topWatch.observe(node, {attributes: true, attributeFilter: ["style"]});""")
+    time.sleep(seconds)
+    return page.js("window.topWatch.disconnect(); return window.seenTops;")
 
 
 class Typing(unittest.TestCase):
