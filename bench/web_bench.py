@@ -4,7 +4,7 @@ painted, key to the sound started, and the CPU of the browser's processes
 while paused and while falling. Prints one markdown table, with beside each
 figure what headless Chromium itself costs for the same changes on a bare
 page (bench/web_floor.html), and the desktop program's figure where it has
-one (the README's table, measured by scripts/bench.sh).
+one (the table in docs/performance.md, measured by scripts/bench.sh).
 
 Key to the next frame painted is the Event Timing entry of every keydown, as
 Chromium's trace writes it (bench/devtools_trace.py): unrounded, and for
