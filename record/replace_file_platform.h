@@ -31,6 +31,26 @@ std::optional<SaveFailure> renameOver(const std::filesystem::path& temporary,
 
 void removeFile(const std::filesystem::path& file);
 
+// Removes the temporary file on every way out of writeNewFile but the good one;
+// made only once this save has made the file. Declared before the file's
+// handle, so that the handle closes first: Windows cannot remove a file that
+// is still open.
+class RemoveOnFailure {
+public:
+    explicit RemoveOnFailure(const std::filesystem::path& path) : path_(path) {}
+    ~RemoveOnFailure() {
+        if (armed_) removeFile(path_);
+    }
+    RemoveOnFailure(const RemoveOnFailure&) = delete;
+    RemoveOnFailure& operator=(const RemoveOnFailure&) = delete;
+
+    void disarm() { armed_ = false; }
+
+private:
+    const std::filesystem::path& path_;
+    bool armed_ = true;
+};
+
 // One folder whose parent exists; an existing folder is fine.
 std::optional<SaveFailure> makeOneFolder(const std::filesystem::path& folder);
 

@@ -40,25 +40,6 @@ void syncFolderOf(const std::filesystem::path& file) {
     if (handle.isOpen()) ::fsync(handle.get());
 }
 
-// Removes the temporary file on every way out of writeNewFile but the good one;
-// made only once this save has made the file. Declared before the file's
-// descriptor, so that the descriptor closes first.
-class RemoveOnFailure {
-public:
-    explicit RemoveOnFailure(const std::filesystem::path& path) : path_(path) {}
-    ~RemoveOnFailure() {
-        if (armed_) removeFile(path_);
-    }
-    RemoveOnFailure(const RemoveOnFailure&) = delete;
-    RemoveOnFailure& operator=(const RemoveOnFailure&) = delete;
-
-    void disarm() { armed_ = false; }
-
-private:
-    const std::filesystem::path& path_;
-    bool armed_ = true;
-};
-
 }  // namespace
 
 NewFile writeNewFile(const std::filesystem::path& temporary, std::string_view bytes,

@@ -26,26 +26,6 @@ bool somethingAt(const std::filesystem::path& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// Removes the temporary file on every way out of writeNewFile but the good one;
-// made only once this save has made the file. Declared before the file's
-// handle, so that the handle closes first: Windows cannot remove a file that
-// is still open.
-class RemoveOnFailure {
-public:
-    explicit RemoveOnFailure(const std::filesystem::path& path) : path_(path) {}
-    ~RemoveOnFailure() {
-        if (armed_) removeFile(path_);
-    }
-    RemoveOnFailure(const RemoveOnFailure&) = delete;
-    RemoveOnFailure& operator=(const RemoveOnFailure&) = delete;
-
-    void disarm() { armed_ = false; }
-
-private:
-    const std::filesystem::path& path_;
-    bool armed_ = true;
-};
-
 }  // namespace
 
 NewFile writeNewFile(const std::filesystem::path& temporary, std::string_view bytes,
