@@ -398,8 +398,11 @@ class Worker:
             except ValueError:
                 continue
             output = entry.get("output") or re.search(r"\s-o\s+(\S+)", entry["command"]).group(1)
-            if rel.startswith(FOLDERS):
-                self.objects[rel] = Path(entry["directory"]) / output
+            # Only what the test programs are built from: a source of another
+            # target (the sound module, say) no test here could notice.
+            built = Path(entry["directory"]) / output
+            if rel.startswith(FOLDERS) and built.is_file():
+                self.objects[rel] = built
         self.original_objects = {rel: obj.read_bytes() for rel, obj in self.objects.items()}
         return None
 
@@ -468,12 +471,20 @@ def main() -> int:
     workers = [Worker(n + 1, jobs=2) for n in range(count)]
     print(f"mutate: preparing {len(workers)} copies in {WORK.relative_to(ROOT)}/", flush=True)
     errors: list[str] = []
-    _, interrupted = run_each(lambda w: errors.append(w.prepare() or ""), workers)
+    def prepare(worker: Worker) -> None:
+        try:
+            errors.append(worker.prepare() or "")
+        except Exception as error:  # told below, not lost on its thread
+            errors.append(f"{type(error).__name__}: {error}")
+
+    _, interrupted = run_each(prepare, workers)
     if interrupted:
         print("\nmutate: stopped before any mutant", flush=True)
         return 130
     if any(errors):
         sys.exit("mutate: the unmutated sources do not build:\n" + next(e for e in errors if e))
+    if not workers[0].objects:
+        sys.exit("mutate: the build compiled none of " + ", ".join(FOLDERS))
 
     compiled = sorted(workers[0].objects)
     files = [f for f in compiled if f.endswith(".cpp")]
