@@ -21,20 +21,25 @@ def started(language="zh-CN"):
     return page
 
 
-def tops_over(page, seconds):
-    """Label1's top in CSS pixels each time it moves within seconds, as the
-    page itself sees it change: polling from here, one round trip to the
-    browser at a time, could miss a place on a busy machine."""
+def moves_over(page, seconds):
+    """Each time Label1 moves within seconds: the page's clock in ms and its
+    top in CSS pixels, as the page itself sees it change: polling from here,
+    one round trip to the browser at a time, could miss a place on a busy
+    machine."""
     page.js("""
         const node = document.querySelector(".form:not([hidden]) [data-name='Label1']");
-        window.seenTops = [parseFloat(node.style.top)];
+        window.seenMoves = [[performance.now(), parseFloat(node.style.top)]];
         window.topWatch = new MutationObserver(() => {
             const top = parseFloat(node.style.top);
-            if (window.seenTops.at(-1) !== top) window.seenTops.push(top);
+            if (window.seenMoves.at(-1)[1] !== top) window.seenMoves.push([performance.now(), top]);
         });
         window.topWatch.observe(node, {attributes: true, attributeFilter: ["style"]});""")
     time.sleep(seconds)
-    return page.js("window.topWatch.disconnect(); return window.seenTops;")
+    return page.js("window.topWatch.disconnect(); return window.seenMoves;")
+
+
+def tops_over(page, seconds):
+    return [top for _, top in moves_over(page, seconds)]
 
 
 class Typing(unittest.TestCase):
@@ -151,8 +156,12 @@ class Menu(unittest.TestCase):
             wait_until(lambda: page.menu() == [], what="the menu to close")
             page.keys("a")
             wait_until(lambda: page.state("Label1")["visible"], what="the fall")
-            moves = len(tops_over(page, 1.0))
-            self.assertGreaterEqual(moves, 15)  # 20 a second at 50 ms, 10 at 100
+            moves = moves_over(page, 1.0)
+            # A tick the page was too busy for is dropped, not made up, so the
+            # usual gap between two moves tells the speed: 50 ms, or 100.
+            gaps = sorted(b[0] - a[0] for a, b in zip(moves[1:], moves[2:]))
+            self.assertGreaterEqual(len(gaps), 5, moves)
+            self.assertLess(gaps[len(gaps) // 2], 75, gaps)
 
     def test_quit_ends_at_once_and_saves_nothing(self):
         with started() as page:
