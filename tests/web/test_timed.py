@@ -16,6 +16,7 @@ QUESTION = "时间到,是否继续?"
 NOT_SAVED = "最高分未能保存："
 # What the desktop game writes for 10 points held by 张三: code page 936, CR LF.
 RECORD_10_ZHANG_SAN = b'10,"\xd5\xc5\xc8\xfd"\r\n'
+RECORD_250_ANN = b'250,"Ann"\r\n'
 
 
 def start_one_minute_game(page, name):
@@ -94,6 +95,22 @@ class TimedGame(unittest.TestCase):
             one_minute_game(page, "Ann")
             page.press_button("否")
             wait_until(page.ended, timeout=2, what="the end")
+
+
+class TwoTabs(unittest.TestCase):
+    def test_a_record_another_tab_stored_meanwhile_is_not_replaced_by_a_worse_one(self):
+        with Page("zh-CN") as page:
+            page.open()
+            first_tab = page.driver.current_window_handle
+            page.driver.switch_to.new_window("tab")
+            start_one_minute_game(page, "张三")  # shows no record, so 10 would beat it
+            second_tab = page.driver.current_window_handle
+            page.driver.switch_to.window(first_tab)
+            page.upload_record(RECORD_250_ANN)
+            page.driver.switch_to.window(second_tab)
+            box_saying(page, QUESTION)
+            self.assertEqual(page.text("Text1"), "0")
+            self.assertEqual(page.stored_record(), RECORD_250_ANN)
 
 
 class FailedSave(unittest.TestCase):
