@@ -40,6 +40,14 @@ constexpr NumberCase kNumberCases[] = {
     {"-2147483649", -2147483649.0, std::nullopt},
     {"35791394", 35791394, 35791394},
     {"1e-400", 0, 0},
+    // Past a double's range, where the digits before the exponent move it:
+    // below the smallest double is zero, above the largest is no number.
+    {"1000e-330", 0, 0},
+    {"0.00001e-320", 0, 0},
+    {"-1e-99999999999", 0, 0},
+    {"1000e306", std::nullopt, std::nullopt},
+    {"0.0000001e316", std::nullopt, std::nullopt},
+    {"1e+400", std::nullopt, std::nullopt},
     {"", std::nullopt, std::nullopt},
     {" ", std::nullopt, std::nullopt},
     {"abc", std::nullopt, std::nullopt},
