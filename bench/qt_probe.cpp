@@ -222,11 +222,22 @@ ProbeApplication* probeApp() {
     return static_cast<ProbeApplication*>(QCoreApplication::instance());
 }
 
+// The input box on the screen, if any. The name prompt is modal to nothing
+// (there is no window of ours under it), so it is looked for among the
+// top-level windows rather than as the active modal one.
+QInputDialog* shownInputBox() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QInputDialog*>(top); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
 // Answers the name prompt as soon as it is up.
 void answerPromptsWith(const QString& name) {
     auto* poll = new QTimer(QCoreApplication::instance());
     QObject::connect(poll, &QTimer::timeout, [name, poll] {
-        if (auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+        if (auto* dialog = shownInputBox()) {
             dialog->setTextValue(name);
             dialog->accept();
             poll->deleteLater();  // it would wake the event loop for nothing from now on
