@@ -40,25 +40,32 @@ bool isInput(QEvent::Type type) {
 // hides or is deleted.
 class Handover final : public QObject {
 public:
-    Handover(QWidget& window, HeldKeys keys)
+    Handover(QWidget& window, HeldKeys keys, const KeyboardArrivalWatch& watchArrival)
         : QObject(QCoreApplication::instance()), window_(&window), keys_(keys) {
         QCoreApplication::instance()->installEventFilter(this);
-        connect(&window, &QObject::destroyed, this, [this] { finish(nullptr); });
+        connect(&window, &QObject::destroyed, this, &Handover::end);
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &Handover::focusMoved);
         giveUp_.setSingleShot(true);
-        connect(&giveUp_, &QTimer::timeout, this, [this] { finish(nullptr); });
+        connect(&giveUp_, &QTimer::timeout, this, &Handover::end);
         giveUp_.start(kLongestHandover);
-        // A window that is not on the screen has no keyboard to hand over; nor
-        // has one whose successor already holds it.
-        if (!window.isVisible()) {
-            finish(nullptr);
-        } else if (QWindow* focus = QGuiApplication::focusWindow(); focus && !departing(focus)) {
-            finish(focus);
+        // A window that is not on the screen has no keyboard to hand over.
+        if (!window.isVisible() || !window.windowHandle()) {
+            end();
+            return;
+        }
+        arrival_ = watchArrival(*window.windowHandle(), [this] {
+            arrived_ = true;
+            endOnceArrived();
+        });
+        if (!arrival_) arrived_ = true;
+        // Nor has one whose successor holds it already.
+        if (QWindow* focus = QGuiApplication::focusWindow(); focus && !departing(focus)) {
+            takenBy(focus);
         }
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (done_ || !isInput(event->type())) return false;
+        if (ended_ || !isInput(event->type())) return false;
         // Qt gives a key first to the top-level window, then to the focused
         // widget: holding it there holds it once.
         const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
@@ -67,11 +74,17 @@ public:
             // or not Qt has said so yet (on Wayland it says so a round trip
             // later). The held keys go first.
             auto* window = qobject_cast<QWindow*>(watched);
-            if (key && window) finish(window);
+            if (key && window) takenBy(window);
             return false;
         }
         if (key && keys_ == HeldKeys::PassOn && watched == window_->windowHandle()) {
-            held_.emplace_back(static_cast<QKeyEvent*>(event->clone()));
+            // Once the next window has the keyboard in Qt's eyes, one the
+            // window system still gives to this one goes straight on to it.
+            if (taker_) {
+                QCoreApplication::sendEvent(taker_, event);
+            } else {
+                held_.emplace_back(static_cast<QKeyEvent*>(event->clone()));
+            }
         }
         return true;
     }
@@ -87,17 +100,30 @@ private:
     void focusMoved(QWindow* focus) {
         // No window at all is what X11 and Wayland report for a moment while
         // the keyboard moves from one of ours to the next.
-        if (focus && !departing(focus)) finish(focus);
+        if (focus && !departing(focus)) takenBy(focus);
     }
 
-    void finish(QWindow* taker) {
-        if (done_) return;
-        done_ = true;
+    // Qt's word that the keyboard is the taker's: the held keys go there.
+    void takenBy(QWindow* taker) {
+        if (ended_ || taker_) return;
+        taker_ = taker;
+        for (const auto& key : held_) QCoreApplication::sendEvent(taker, key.get());
+        held_.clear();
+        endOnceArrived();
+    }
+
+    // The window leaves only once the window system too has moved the
+    // keyboard: until then it may still give keys to this window.
+    void endOnceArrived() {
+        if (taker_ && arrived_) end();
+    }
+
+    void end() {
+        if (ended_) return;
+        ended_ = true;
         giveUp_.stop();
         QCoreApplication::instance()->removeEventFilter(this);
-        if (taker) {
-            for (const auto& key : held_) QCoreApplication::sendEvent(taker, key.get());
-        }
+        arrival_.reset();
         held_.clear();
         if (window_) window_->hide();
         deleteLater();
@@ -105,15 +131,18 @@ private:
 
     QPointer<QWidget> window_;
     HeldKeys keys_;
-    bool done_ = false;
+    std::unique_ptr<QObject> arrival_;
+    bool arrived_ = false;
+    QPointer<QWindow> taker_;
+    bool ended_ = false;
     std::vector<std::unique_ptr<QKeyEvent>> held_;
     QTimer giveUp_;
 };
 
 }  // namespace
 
-void handOverKeyboard(QWidget& window, HeldKeys keys) {
-    new Handover(window, keys);  // owned by the application
+void handOverKeyboard(QWidget& window, HeldKeys keys, const KeyboardArrivalWatch& watchArrival) {
+    new Handover(window, keys, watchArrival);  // owned by the application
 }
 
 }  // namespace wubrik::host::qt

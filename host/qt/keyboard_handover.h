@@ -10,15 +10,24 @@
 // request reaches it. The keys that reach it are either held and, once
 // another window of the program holds the keyboard, given to that window in
 // the order typed, as if typed there (its key preview, then its focused
-// element); or dropped. Then the window hides.
+// element); or dropped. Qt may say the keyboard has moved before the window
+// system has (on X11, host/qt/server_focus.h): the window then stays until
+// the window system says so too, and a key that still comes to it goes on
+// to the window Qt named, after the held ones. Then the window hides.
 //
 // Should no window of the program take the keyboard within kLongestHandover
 // (the player went to another program, a window manager that never gives it),
 // the window hides all the same and its held keys are dropped.
 
 #include <chrono>
+#include <functional>
+#include <memory>
 
+#include "host/qt/server_focus.h"
+
+class QObject;
 class QWidget;
+class QWindow;
 
 namespace wubrik::host::qt {
 
@@ -26,8 +35,14 @@ inline constexpr std::chrono::milliseconds kLongestHandover{2000};
 
 enum class HeldKeys { PassOn, Drop };
 
+// How the handover learns that the window system itself has given the
+// keyboard to another window of the program: as watchServerFocus does.
+using KeyboardArrivalWatch =
+    std::function<std::unique_ptr<QObject>(const QWindow& leaving, std::function<void()> arrived)>;
+
 // The caller keeps the window and may delete it at any time, which ends the
 // handover.
-void handOverKeyboard(QWidget& window, HeldKeys keys);
+void handOverKeyboard(QWidget& window, HeldKeys keys,
+                      const KeyboardArrivalWatch& watchArrival = watchServerFocus);
 
 }  // namespace wubrik::host::qt

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,55 @@ TEST(HandoverAlone, HeldKeysGoFirstWhenTheNextWindowGetsAKeyBeforeTheFocus) {
     typeAt(next.windowHandle(), "e");
     EXPECT_EQ(next.text(), "qwe");
     EXPECT_FALSE(departing.isVisible());
+}
+
+// A window system that says the keyboard has moved only when the test does:
+// as X11's does some milliseconds after Qt has named the next window active.
+class LateKeyboard {
+public:
+    host::qt::KeyboardArrivalWatch watch() {
+        return [this](const QWindow&, std::function<void()> arrived) {
+            arrived_ = std::move(arrived);
+            return std::make_unique<QObject>();
+        };
+    }
+    void arrives() { arrived_(); }
+
+private:
+    std::function<void()> arrived_;
+};
+
+// Until the window system too has moved the keyboard it may still give keys
+// to the departing window: that stays, and a key typed there goes on after
+// the held ones, or is dropped with them; the window leaves once the system
+// has moved the keyboard.
+TEST(HandoverAlone, TheWindowStaysUntilTheWindowSystemHasMovedTheKeyboard) {
+    struct Case {
+        host::qt::HeldKeys keys;
+        std::string beforeTheSystem, after;
+    };
+    for (const auto& [keys, beforeTheSystem, after] : {
+             Case{host::qt::HeldKeys::PassOn, "qw", "qwe"},
+             Case{host::qt::HeldKeys::Drop, "", "e"},
+         }) {
+        SCOPED_TRACE(beforeTheSystem);
+        QWidget departing;
+        departing.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&departing));
+        LateKeyboard system;
+        host::qt::handOverKeyboard(departing, keys, system.watch());
+        typeAt(departing.windowHandle(), "q");
+        QLineEdit next;
+        next.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&next));
+        typeAt(departing.windowHandle(), "w");
+        EXPECT_EQ(next.text().toStdString(), beforeTheSystem);
+        EXPECT_TRUE(departing.isVisible()) << "left before the keyboard had";
+        system.arrives();
+        EXPECT_FALSE(departing.isVisible());
+        typeAt(next.windowHandle(), "e");
+        EXPECT_EQ(next.text().toStdString(), after);
+    }
 }
 
 // With no window of ours to take the keyboard (the player went to another
