@@ -18,9 +18,11 @@ instructions', the time prompt's, the question's Yes) digits follow at a
 fast typist's pace, through the moment in which the next window of the game
 takes the keyboard. None may reach the other program: its terminal records
 what it is given, and must have been given nothing at the end. Those typed
-after the name prompts and the boxes over the game window reach the game, in
-order, into its typing line; those typed after Yes, for the game that is
-over, are dropped or go to the new name prompt.
+after the name prompts and the boxes over the game window reach the game,
+every one and in order, into its typing line: none is dropped there (the
+answered name prompt holds them until the game window has the keyboard).
+Those typed after Yes, for the game that is over, are dropped or go to the
+new name prompt.
 
 Usage: desktop_focus.py PROGRAM MANAGER
 """
@@ -47,12 +49,6 @@ NEXT_KEY = 0.1
 # keyboard. Digits, which never hit the falling letter.
 TYPED_ON = [str(digit) for digit in range(10)]
 TYPED_ON_DELAY_MS = "8"
-# A key typed in the very moment the window manager moves the keyboard from
-# the name prompt to the game window (a few milliseconds; seen under mutter,
-# and under openbox on a loaded machine) reaches none of the program's
-# windows, nor the other program's, which the game window covers by then:
-# one of the digits may be lost there, never more, and never out of order.
-LOST_AT_HANDOVER = 1
 TEXT5 = (315, 7140)      # the typing line
 GUARD = 1.0  # the stray-key guard of the boxes that come with the end
 
@@ -101,25 +97,17 @@ class Desk:
         self.closed(box)
 
     def typed_on_reached_the_game(self, after, line_before=""):
-        """The digits typed on after the box reached the typing line, in order
-        and after what it held before, but for those the window manager may
-        lose as the keyboard moves."""
-        lost_at_most = LOST_AT_HANDOVER
-
-        def arrived():
-            line = self.game.text_box(*TEXT5) or ""
-            if not line.startswith(line_before):
-                return False
-            got = line[len(line_before):]
-            expected = iter(TYPED_ON)
-            in_order = all(digit in expected for digit in got)
-            return in_order and len(TYPED_ON) - lost_at_most <= len(got) <= len(TYPED_ON)
+        """All the digits typed on after the box reached the typing line, in
+        order and after what it held before."""
+        expected = line_before + "".join(TYPED_ON)
         try:
-            wait_for(f"the digits typed after {after} in the typing line", arrived, timeout=3)
+            wait_for(f"the digits typed after {after} in the typing line",
+                     lambda: self.game.text_box(*TEXT5) == expected, timeout=3)
         except Failure:
-            raise Failure(f"the digits typed on after {after} did not reach the game in order: "
-                          f"the typing line holds {self.game.text_box(*TEXT5)!r}, the other "
-                          f"program got {self.desktop.received()!r}") from None
+            raise Failure(f"the digits typed on after {after} did not all reach the game in "
+                          f"order: the typing line holds {self.game.text_box(*TEXT5)!r}, not "
+                          f"{expected!r}; the other program got {self.desktop.received()!r}"
+                          ) from None
 
     def nothing_elsewhere(self, after):
         received = self.desktop.received()

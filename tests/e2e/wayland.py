@@ -37,9 +37,6 @@ BOX_COLOUR = "#EFEFEF"  # the window colour of Qt's own style
 CHANGING_BY_THEMSELVES = "690,20 800,140"
 TYPED_ON = "0123456789"
 GUARD = 1.0  # the question takes no key for its first second
-# As on X11 (desktop_focus.py): a key typed in the very moment the keyboard
-# moves may reach none of the program's windows; never more than one.
-LOST_AT_HANDOVER = 1
 
 
 def box_rectangle(before, after):
@@ -100,20 +97,17 @@ class Session:
         self.desktop.key("Return", *TYPED_ON, delay=0.008)
 
     def typed_on_reached_the_game(self, after, line_before=""):
-        def arrived():
-            line = self.game.text_box(*TEXT5) or ""
-            if not line.startswith(line_before):
-                return False
-            got = line[len(line_before):]
-            expected = iter(TYPED_ON)
-            return all(digit in expected for digit in got) and \
-                len(TYPED_ON) - LOST_AT_HANDOVER <= len(got) <= len(TYPED_ON)
+        """As on X11 (desktop_focus.py): every digit, in order, after what
+        the typing line held before."""
+        expected = line_before + TYPED_ON
         try:
-            wait_for(f"the digits typed after {after}", arrived, timeout=3)
+            wait_for(f"the digits typed after {after}",
+                     lambda: self.game.text_box(*TEXT5) == expected, timeout=3)
         except Failure:
-            raise Failure(f"the digits typed on after {after} did not reach the game in order: "
-                          f"the typing line holds {self.game.text_box(*TEXT5)!r}, the other "
-                          f"program got {self.desktop.received()!r}") from None
+            raise Failure(f"the digits typed on after {after} did not all reach the game in "
+                          f"order: the typing line holds {self.game.text_box(*TEXT5)!r}, not "
+                          f"{expected!r}; the other program got {self.desktop.received()!r}"
+                          ) from None
 
     def nothing_elsewhere(self, after):
         if self.desktop.received():
