@@ -71,7 +71,7 @@ public:
     // Takes the window off the screen, and from then on it is not open and
     // reports nothing. A desktop backend may keep it shown until the next
     // window of the program holds the keyboard, so that the desktop gives it
-    // to no other program meanwhile (host/qt/keyboard_handover.h). The
+    // to no other program meanwhile (host/keyboard_handover.h). The
     // session destroys it later, once no handler of the window's can still
     // be running.
     virtual void shut() = 0;

@@ -113,7 +113,7 @@ void FormWindow::open() {
 // Keys typed for the game that is over are not meant for what comes next.
 void FormWindow::shut() {
     shut_ = true;
-    handOverKeyboard(*this, HeldKeys::Drop);
+    handOverKeyboard(*this, host::kKeysAtAShutWindow);
 }
 
 // The window manager may hand the keyboard to another program's window when

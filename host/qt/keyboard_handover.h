@@ -6,22 +6,18 @@
 // keys the player types on in that moment would land there: in a terminal,
 // in its shell.
 //
-// Meanwhile the window takes no input of its own: no key, click or close
-// request reaches it. The keys that reach it are either held and, once
-// another window of the program holds the keyboard, given to that window in
-// the order typed, as if typed there (its key preview, then its focused
-// element); or dropped. Qt may say the keyboard has moved before the window
-// system has (on X11, host/qt/server_focus.h): the window then stays until
-// the window system says so too, and a key that still comes to it goes on
-// to the window Qt named, after the held ones. Then the window hides.
-//
-// Should no window of the program take the keyboard within kLongestHandover
-// (the player went to another program, a window manager that never gives it),
-// the window hides all the same and its held keys are dropped.
+// Meanwhile the window takes no input of its own, as host/keyboard_handover.h
+// says: held keys go to the window that took the keyboard as if typed there
+// (its key preview, then its focused element). Qt may say the keyboard has
+// moved before the window system has (on X11, host/qt/server_focus.h): the
+// window then stays until the window system says so too, and a key that
+// still comes to it goes on to the window Qt named, after the held ones. Then
+// the window hides.
 
-#include <chrono>
 #include <functional>
 #include <memory>
+
+#include "host/keyboard_handover.h"
 
 #include "host/qt/server_focus.h"
 
@@ -30,10 +26,6 @@ class QWidget;
 class QWindow;
 
 namespace wubrik::host::qt {
-
-inline constexpr std::chrono::milliseconds kLongestHandover{2000};
-
-enum class HeldKeys { PassOn, Drop };
 
 // How the handover learns that the window system itself has given the
 // keyboard to another window of the program: as watchServerFocus does.

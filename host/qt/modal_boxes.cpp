@@ -104,7 +104,7 @@ public:
         setResult(result);
         if (result == QDialog::Accepted) answer_ = textValue();
         // Keys that come in the same moment as the answer are held already.
-        handOverKeyboard(*this, HeldKeys::PassOn);
+        handOverKeyboard(*this, host::kKeysAtTheAnsweredNamePrompt);
         answered_.quit();
     }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "host/form_events.h"
 #include "host/tab_order.h"
@@ -56,9 +57,10 @@ WindowHandle FormWindow::makeTaskbarOwner(HINSTANCE instance) {
 }
 
 FormWindow::FormWindow(HINSTANCE instance, const host::FormDescription& form,
-                       host::BackendInput& input)
+                       host::BackendInput& input, KeyboardHandover& handover)
     : form_(form),
       input_(input),
+      handover_(handover),
       dpi_(kBaseDpi),
       background_(
           CreateSolidBrush(RGB(form.background.red, form.background.green, form.background.blue))) {
@@ -95,7 +97,9 @@ FormWindow::FormWindow(HINSTANCE instance, const host::FormDescription& form,
     }
 }
 
-FormWindow::~FormWindow() = default;
+FormWindow::~FormWindow() {
+    if (window_) handover_.forget(handle());
+}
 
 void FormWindow::setIcons(HINSTANCE instance) {
     if (form_.smallIcon.empty() && form_.largeIcon.empty()) return;
@@ -116,7 +120,7 @@ void FormWindow::setIcons(HINSTANCE instance) {
 }
 
 bool FormWindow::isOpen() const {
-    return window_ && IsWindowVisible(handle());
+    return window_ && open_;
 }
 
 FormWindow* FormWindow::holding(HWND window) {
@@ -178,11 +182,15 @@ void FormWindow::open() {
     ShowWindow(handle(), SW_SHOW);
     SetForegroundWindow(handle());
     keeper_.tookTheForeground();
+    open_ = true;
     focusFirst();
 }
 
+// Keys typed for the game that is over are not meant for what comes next.
 void FormWindow::shut() {
-    if (window_) ShowWindow(handle(), SW_HIDE);
+    if (!window_ || !std::exchange(open_, false)) return;
+    handover_.begin(handle(), host::kKeysAtAShutWindow,
+                    [window = handle()] { ShowWindow(window, SW_HIDE); });
 }
 
 void FormWindow::takeBackFocus() {
@@ -287,15 +295,15 @@ BOOL FormWindow::onEraseBackground(HWND, HDC) {
 }
 
 void FormWindow::onLeftButtonDown(HWND, BOOL, int, int, UINT) {
-    input_.surfacePressed(host::kLeftButton);
+    if (open_) input_.surfacePressed(host::kLeftButton);
 }
 
 void FormWindow::onRightButtonDown(HWND, BOOL, int, int, UINT) {
-    input_.surfacePressed(host::kRightButton);
+    if (open_) input_.surfacePressed(host::kRightButton);
 }
 
 void FormWindow::onMiddleButtonDown(HWND, BOOL, int, int, UINT) {
-    input_.surfacePressed(host::kMiddleButton);
+    if (open_) input_.surfacePressed(host::kMiddleButton);
 }
 
 void FormWindow::onDrawItem(HWND, const DRAWITEMSTRUCT* item) {
@@ -336,7 +344,7 @@ void FormWindow::onSetFocus(HWND, HWND) {
 }
 
 void FormWindow::onClose(HWND) {
-    input_.closeRequested();
+    if (open_) input_.closeRequested();
 }
 
 void FormWindow::onGetMinMaxInfo(HWND window, MINMAXINFO* info) {

@@ -11,6 +11,7 @@
 #include "host/win/foreground_keeper.h"
 #include "host/win/form_element.h"
 #include "host/win/handles.h"
+#include "host/win/keyboard_handover.h"
 #include "host/win/pictures.h"
 
 namespace wubrik::host::win {
@@ -20,12 +21,15 @@ namespace wubrik::host::win {
 // its picture and its labels itself, only where exposed and never over its
 // other elements; a form kept off the taskbar has a hidden owner. The keyboard
 // focus goes back to where it was whenever the window is activated again, after
-// a box or another program. It reports presses on its own surface and close
-// requests; the backend's event loop reports the characters typed into it (key
-// preview).
+// a box or another program. While open it reports presses on its own surface
+// and close requests; the backend's event loop reports the characters typed
+// into it (key preview). Shut, it stays on the screen, reporting nothing and
+// taking no key, until another window of the program holds the keyboard
+// (host/win/keyboard_handover.h).
 class FormWindow final : public host::WindowBackend {
 public:
-    FormWindow(HINSTANCE instance, const host::FormDescription& form, host::BackendInput& input);
+    FormWindow(HINSTANCE instance, const host::FormDescription& form, host::BackendInput& input,
+               KeyboardHandover& handover);
     ~FormWindow() override;
     FormWindow(const FormWindow&) = delete;
     FormWindow& operator=(const FormWindow&) = delete;
@@ -81,6 +85,7 @@ private:
 
     const host::FormDescription& form_;
     host::BackendInput& input_;
+    KeyboardHandover& handover_;
     int dpi_;
     FontHandle font_;
     BrushHandle background_;
@@ -92,6 +97,7 @@ private:
     WindowHandle window_;
     std::vector<FormElement> elements_;
     HWND lastFocus_ = nullptr;
+    bool open_ = false;
     ForegroundKeeper keeper_;
 };
 

@@ -92,12 +92,22 @@ private:
     std::vector<WORD> words_;
 };
 
-struct Conversation {
-    const std::wstring& prompt;
-    const host::Font& fallbackFace;
-    std::optional<std::wstring> answer;
+}  // namespace
+
+// What the box asks and what it was told. The prompt and the fallback face are
+// read only while the box is made.
+struct InputBox::Conversation {
+    const std::wstring* prompt;
+    const host::Font* fallbackFace;
+    bool modal;
     FontHandle font;
+    bool answered = false;
+    std::optional<std::wstring> answer;
 };
+
+namespace {
+
+using Conversation = InputBox::Conversation;
 
 Conversation* conversationOf(HWND box) {
     return reinterpret_cast<Conversation*>(GetWindowLongPtrW(box, DWLP_USER));
@@ -131,13 +141,13 @@ std::wstring systemButtonText(UINT which, const wchar_t* fallback) {
 BOOL onInitDialog(HWND box, HWND, LPARAM parameter) {
     auto* conversation = reinterpret_cast<Conversation*>(parameter);
     SetWindowLongPtrW(box, DWLP_USER, reinterpret_cast<LONG_PTR>(conversation));
-    conversation->font = boxFont(box, conversation->fallbackFace);
+    conversation->font = boxFont(box, *conversation->fallbackFace);
     if (conversation->font) {
         for (const Item& item : kItems) {
             SetWindowFont(GetDlgItem(box, item.id), conversation->font.get(), FALSE);
         }
     }
-    SetDlgItemTextW(box, kPromptId, conversation->prompt.c_str());
+    SetDlgItemTextW(box, kPromptId, conversation->prompt->c_str());
     SetDlgItemTextW(box, IDOK, systemButtonText(IDOK - 1, L"OK").c_str());
     SetDlgItemTextW(box, IDCANCEL, systemButtonText(IDCANCEL - 1, L"Cancel").c_str());
     SendDlgItemMessageW(box, kEntryId, EM_SETLIMITTEXT, 0, 0);
@@ -146,16 +156,21 @@ BOOL onInitDialog(HWND box, HWND, LPARAM parameter) {
 }
 
 void onCommand(HWND box, int id, HWND, UINT) {
+    Conversation* conversation = conversationOf(box);
+    if (!conversation || (id != IDOK && id != IDCANCEL)) return;
     if (id == IDOK) {
         const HWND entry = GetDlgItem(box, kEntryId);
         std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(entry)) + 1, L'\0');
         text.resize(static_cast<std::size_t>(
             GetWindowTextW(entry, text.data(), static_cast<int>(text.size()))));
-        if (Conversation* conversation = conversationOf(box))
-            conversation->answer = std::move(text);
-        EndDialog(box, IDOK);
-    } else if (id == IDCANCEL) {
-        EndDialog(box, IDCANCEL);
+        conversation->answer = std::move(text);
+    }
+    conversation->answered = true;
+    if (conversation->modal) {
+        EndDialog(box, id);
+    } else {
+        // A box that stays once answered hears no more commands.
+        SetWindowLongPtrW(box, DWLP_USER, 0);
     }
 }
 
@@ -177,11 +192,38 @@ INT_PTR CALLBACK boxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lPar
 std::optional<std::wstring> askForText(HINSTANCE instance, HWND owner, const std::wstring& title,
                                        const std::wstring& prompt, const host::Font& fallbackFace) {
     const DialogTemplate dialog(title);
-    Conversation conversation{prompt, fallbackFace, std::nullopt, {}};
+    Conversation conversation{&prompt, &fallbackFace, true, {}};
     const INT_PTR result = DialogBoxIndirectParamW(instance, dialog.get(), owner, boxProcedure,
                                                    reinterpret_cast<LPARAM>(&conversation));
     if (result != IDOK) return std::nullopt;
     return std::move(conversation.answer);
+}
+
+InputBox::InputBox(HINSTANCE instance, const std::wstring& title, const std::wstring& prompt,
+                   const host::Font& fallbackFace)
+    : conversation_(std::make_unique<Conversation>(&prompt, &fallbackFace, false)) {
+    const DialogTemplate dialog(title);
+    box_.reset(CreateDialogIndirectParamW(instance, dialog.get(), nullptr, boxProcedure,
+                                          reinterpret_cast<LPARAM>(conversation_.get())));
+    conversation_->prompt = nullptr;
+    conversation_->fallbackFace = nullptr;
+    if (!box_) {
+        conversation_->answered = true;
+        return;
+    }
+    ShowWindow(handle(), SW_SHOW);
+    SetForegroundWindow(handle());
+    SetFocus(GetDlgItem(handle(), kEntryId));
+}
+
+InputBox::~InputBox() = default;
+
+bool InputBox::answered() const {
+    return conversation_->answered;
+}
+
+const std::optional<std::wstring>& InputBox::answer() const {
+    return conversation_->answer;
 }
 
 }  // namespace wubrik::host::win

@@ -34,7 +34,8 @@ WinBackend::ComScope::~ComScope() {
     if (initialized_) CoUninitialize();
 }
 
-WinBackend::WinBackend(HINSTANCE instance) : instance_(instance) {
+WinBackend::WinBackend(HINSTANCE instance)
+    : instance_(instance), handover_(instance, [this](MSG& key) { handleKeptKey(key); }) {
     WNDCLASSEXW postboxClass{};
     postboxClass.cbSize = sizeof(postboxClass);
     postboxClass.lpfnWndProc = postboxProcedure;
@@ -66,21 +67,34 @@ void WinBackend::run() {
 }
 
 void WinBackend::processEvents(DWORD waitMs) {
-    MSG message{};
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) input_->closeRequested();
-        if (!preview(message)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        // Between messages too, so a stream of input cannot hold ticks back.
-        wakeIfDue();
-    }
+    // Between messages too, so a stream of input cannot hold ticks back.
+    while (handleNextMessage(nullptr)) wakeIfDue();
     wakeIfDue();
     waker_.wakeAt(wakeAt_);
     const HANDLE wake = waker_.handle();
     MsgWaitForMultipleObjectsEx(wake ? 1 : 0, wake ? &wake : nullptr, waitMs, QS_ALLINPUT,
                                 MWMO_INPUTAVAILABLE);
+}
+
+bool WinBackend::handleNextMessage(HWND dialog) {
+    MSG message{};
+    // Activation comes as messages sent to the thread's windows, which a peek
+    // handles: the handover sees its outcome here.
+    const bool taken = PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);
+    if (taken) {
+        if (message.message == WM_QUIT) input_->closeRequested();
+        if (!handover_.intercept(message) && !(dialog && IsDialogMessageW(dialog, &message)) &&
+            !preview(message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    handover_.followKeyboard();
+    return taken;
+}
+
+void WinBackend::handleKeptKey(MSG& key) {
+    if (!preview(key)) DispatchMessageW(&key);
 }
 
 bool WinBackend::preview(const MSG& message) {
@@ -104,7 +118,9 @@ void WinBackend::wakeIfDue() {
 
 std::unique_ptr<host::WindowBackend> WinBackend::buildWindow(const host::FormDescription& form) {
     fallbackFace_ = form.font;
-    return std::make_unique<FormWindow>(instance_, form, *input_);
+    auto window = std::make_unique<FormWindow>(instance_, form, *input_, handover_);
+    handover_.watch(window->handle());
+    return window;
 }
 
 std::optional<host::MenuId> WinBackend::choosePopupEntry(const host::FormDescription& form,
@@ -123,9 +139,33 @@ host::MessageAnswer WinBackend::showMessage(const host::MessageRequest& request,
 
 std::optional<std::string> WinBackend::askForText(std::string_view prompt, std::string_view title,
                                                   host::WindowBackend* owner) {
-    const auto answer =
-        win::askForText(instance_, handleOf(owner), toUtf16(title), toUtf16(prompt), fallbackFace_);
+    const auto answer = owner ? win::askForText(instance_, handleOf(owner), toUtf16(title),
+                                                toUtf16(prompt), fallbackFace_)
+                              : askWithNoWindowUnder(toUtf16(prompt), toUtf16(title));
     return answer ? std::optional(toUtf8(*answer)) : std::nullopt;
+}
+
+// Over a window of the form the box is modal to it, and the keyboard goes back
+// to that window when it closes. With none under it, the desktop would have
+// nothing of the program's to give the keyboard to when it closed: it waits
+// for its answer in this backend's own loop, and stays until the next window
+// holds the keyboard, which the keys typed at it meanwhile reach.
+std::optional<std::wstring> WinBackend::askWithNoWindowUnder(const std::wstring& prompt,
+                                                             const std::wstring& title) {
+    auto box = std::make_unique<InputBox>(instance_, title, prompt, fallbackFace_);
+    handover_.watch(box->handle());
+    while (!box->answered()) {
+        if (!handleNextMessage(box->handle())) {
+            MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        }
+    }
+    auto answer = box->answer();
+    const HWND staying = box->handle();
+    answeredBoxes_.push_back(std::move(box));
+    handover_.begin(staying, host::kKeysAtTheAnsweredNamePrompt, [this, staying] {
+        std::erase_if(answeredBoxes_, [&](const auto& box) { return box->handle() == staying; });
+    });
+    return answer;
 }
 
 void WinBackend::post(std::function<void()> task) {

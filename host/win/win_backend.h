@@ -1,23 +1,30 @@
 #pragma once
 // The form session's backend on plain Win32: each form a FormWindow, the boxes
-// and the menu Windows' own modal loops, and an event loop of its own that
-// gives each typed character to the session before the focused box (key
+// over it and the menu Windows' own modal loops, and an event loop of its own
+// that gives each typed character to the session before the focused box (key
 // preview), moves the focus with Tab in the form's order, runs the tasks
-// posted to it and wakes the session on a high-resolution waitable timer.
+// posted to it and wakes the session on a high-resolution waitable timer. The
+// name prompt, with no window under it, waits in that loop too: it stays once
+// answered until the next window has the keyboard, and a shut window stays
+// likewise (host/win/keyboard_handover.h).
 
 #include <windows.h>
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "host/form_backend.h"
 #include "host/win/handles.h"
+#include "host/win/keyboard_handover.h"
 #include "host/win/tick_waker.h"
 
 namespace wubrik::host::win {
 
 class FormWindow;
+class InputBox;
 
 class WinBackend final : public host::FormBackend {
 public:
@@ -61,8 +68,18 @@ private:
         bool initialized_;
     };
 
+    // Takes one message from the queue and handles it: a leaving window's
+    // input goes to the handover, a dialog's keys to the dialog, the rest
+    // through key preview and on to its window. False when there was none.
+    bool handleNextMessage(HWND dialog);
+    // A key kept at a leaving window, already translated, as typed at the
+    // window that took the keyboard.
+    void handleKeptKey(MSG& key);
     // Key preview and Tab, before a message is dispatched; true when handled.
     bool preview(const MSG& message);
+    // The name prompt, with no window of the form under it.
+    std::optional<std::wstring> askWithNoWindowUnder(const std::wstring& prompt,
+                                                     const std::wstring& title);
     void wakeIfDue();
     void runPostedTask();
     static LRESULT CALLBACK postboxProcedure(HWND window, UINT message, WPARAM wParam,
@@ -71,6 +88,9 @@ private:
     HINSTANCE instance_;
     ComScope com_;
     host::BackendInput* input_ = nullptr;
+    KeyboardHandover handover_;
+    // Answered, and staying until the next window has the keyboard.
+    std::vector<std::unique_ptr<InputBox>> answeredBoxes_;
     TickWaker waker_;
     std::optional<host::TimePoint> wakeAt_;
     std::deque<std::function<void()>> posted_;

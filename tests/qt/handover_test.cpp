@@ -103,7 +103,7 @@ TEST(HandoverAlone, HeldKeysGoFirstWhenTheNextWindowGetsAKeyBeforeTheFocus) {
     QWidget departing;
     departing.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&departing));
-    host::qt::handOverKeyboard(departing, host::qt::HeldKeys::PassOn);
+    host::qt::handOverKeyboard(departing, host::HeldKeys::PassOn);
     typeAt(departing.windowHandle(), "qw");
     QLineEdit next;
     next.show();
@@ -136,12 +136,12 @@ private:
 // has moved the keyboard.
 TEST(HandoverAlone, TheWindowStaysUntilTheWindowSystemHasMovedTheKeyboard) {
     struct Case {
-        host::qt::HeldKeys keys;
+        host::HeldKeys keys;
         std::string beforeTheSystem, after;
     };
     for (const auto& [keys, beforeTheSystem, after] : {
-             Case{host::qt::HeldKeys::PassOn, "qw", "qwe"},
-             Case{host::qt::HeldKeys::Drop, "", "e"},
+             Case{host::HeldKeys::PassOn, "qw", "qwe"},
+             Case{host::HeldKeys::Drop, "", "e"},
          }) {
         SCOPED_TRACE(beforeTheSystem);
         QWidget departing;
@@ -170,9 +170,9 @@ TEST(HandoverAlone, AWindowNobodyTakesOverFromLeavesInTheEnd) {
     QWidget window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    host::qt::handOverKeyboard(window, host::qt::HeldKeys::PassOn);
+    host::qt::handOverKeyboard(window, host::HeldKeys::PassOn);
     typeAt(window.windowHandle(), "q");
-    const int longest = static_cast<int>(host::qt::kLongestHandover.count());
+    const int longest = static_cast<int>(host::kLongestHandover.count());
     QTest::qWait(longest / 2);
     EXPECT_TRUE(window.isVisible()) << "gone long before the wait was over";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, longest));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -115,6 +116,49 @@ void pressYesLater(Press press, UINT afterMs) {
         }
     });
     gPresses[id] = press;
+}
+
+// Posts a key press, down and up, to a window, as the keyboard would: its
+// character comes once the event loop translates it.
+void postKey(HWND window, WPARAM key) {
+    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC))
+                        << 16;
+    PostMessageW(window, WM_KEYDOWN, key, scan | 1);
+    PostMessageW(window, WM_KEYUP, key, scan | 0xC0000001);
+}
+
+// The text of a window or control.
+std::wstring textOf(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+std::vector<std::string> keysIn(const std::vector<std::string>& log) {
+    std::vector<std::string> keys;
+    for (const auto& entry : log) {
+        if (entry.starts_with("key ")) keys.push_back(entry);
+    }
+    return keys;
+}
+
+// Types a name into the open box and presses Return, then types on at once:
+// every key waits in the queue before the box has heard the Return.
+std::vector<WPARAM> gTypedOn;
+void answerAndTypeOnLater(UINT afterMs, std::vector<WPARAM> typedOn) {
+    gTypedOn = std::move(typedOn);
+    SetTimer(nullptr, 0, afterMs, [](HWND, UINT, UINT_PTR id, DWORD) {
+        const HWND box = openBox();
+        if (!box) return;
+        KillTimer(nullptr, id);
+        const HWND entry = GetFocus();
+        // The name as its character: a posted key's character would come
+        // after everything posted here.
+        PostMessageW(entry, WM_CHAR, L'b', 1);
+        postKey(entry, VK_RETURN);
+        for (const WPARAM key : gTypedOn) postKey(entry, key);
+    });
 }
 
 // Posts a key to the focused control of the open box after a delay, from a
@@ -438,6 +482,61 @@ TEST_F(WinRuntimeTest, ReopensTheWindowFromItsOwnTimersTick) {
     EXPECT_NE(std::find(events_.log.begin(), events_.log.end(), "reopened 0"), events_.log.end());
     EXPECT_EQ(runtime_.timerInterval(Timer2), 0) << "the new window's timers start afresh";
     EXPECT_TRUE(IsWindowVisible(form()));
+}
+
+// The answered name prompt stays on the screen until the game window holds
+// the keyboard, so that the desktop has no moment in which to give it to
+// another program; the keys typed at it meanwhile, all of them waiting in the
+// queue before the answer is heard, reach the game in the order typed.
+TEST_F(WinRuntimeTest, KeysTypedOnAfterTheNameReachTheGameInOrder) {
+    bool promptStayedWhenAnswered = false;
+    std::string name;
+    events_.onLoad = [&] {
+        answerAndTypeOnLater(100, {'Q', 'W', 'E'});
+        name = runtime_.inputBox("name");
+        promptStayedWhenAnswered = openBox() != nullptr;
+    };
+    runtime_.show(game::kForm1, events_);
+    pumpUntil([&] { return keysIn(events_.log).size() == 3 && !openBox(); });
+    EXPECT_EQ(name, "b");
+    EXPECT_TRUE(promptStayedWhenAnswered) << "the prompt left before the game window opened";
+    EXPECT_EQ(keysIn(events_.log), (std::vector<std::string>{"key 113", "key 119", "key 101"}));
+    EXPECT_EQ(textOf(control(Text5)), L"qwe");
+    EXPECT_EQ(GetForegroundWindow(), form());
+}
+
+// A game that is over (Yes to the question: the window shut, the name prompt
+// for the next) keeps its window on the screen until the prompt holds the
+// keyboard; the keys typed for the old game meanwhile reach neither game nor
+// prompt.
+TEST_F(WinRuntimeTest, KeysTypedAtAShutWindowAreDropped) {
+    runtime_.show(game::kForm1, events_);
+    pumpUntil([&] { return GetForegroundWindow() == form(); });
+    const HWND old = form();
+    bool oldStayed = false;
+    std::string name;
+    Recorder next;
+    next.onLoad = [&] {
+        answerAndTypeOnLater(100, {});
+        name = runtime_.inputBox("name");
+    };
+    events_.onTick = [&](host::TimerId timer) {
+        if (timer != Timer2 || oldStayed) return;
+        runtime_.close();
+        oldStayed = IsWindowVisible(old);
+        postKey(control(Text5), 'Q');
+        postKey(control(Text5), 'W');
+        PostMessageW(old, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(600, 300));
+        runtime_.show(game::kForm1, next);
+    };
+    runtime_.setTimerInterval(Timer2, 20);
+    pumpUntil([&] { return !name.empty() && !IsWindow(old); });
+    EXPECT_TRUE(oldStayed) << "the shut window left before the prompt had the keyboard";
+    EXPECT_EQ(name, "b") << "keys typed for the old game reached the prompt";
+    pumpFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(keysIn(next.log), std::vector<std::string>{});
+    EXPECT_EQ(std::count(next.log.begin(), next.log.end(), "mouse 1"), 0);
+    EXPECT_EQ(textOf(control(Text5)), L"");
 }
 
 }  // namespace

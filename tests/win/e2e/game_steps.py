@@ -80,16 +80,20 @@ def start_timed_game(game, name, hits):
     wait_for("the countdown to run", lambda: game.text_at(*LABEL11) not in ("60", "0", None))
 
 
-def answer_the_question(game, key, hand_focus):
+def answer_the_question(game, key, hand_focus, typed_on=()):
     """A deliberate answer to the question at the end, long after its keys
-    are heard; with hand_focus, the question is given the X focus first. On a
+    are heard; with hand_focus, the question is given the X focus first; with
+    typed_on, those keys follow a Return at once (Game.return_typing_on). On a
     busy machine a key sent to a box Wine has just raised is now and then lost
     on its way; sent again to the box still open, it can only give the same
     answer."""
     for _ in range(2):
         if hand_focus:
             game.focus_x_window(QUESTION_TITLE)
-        game.key(key)
+        if typed_on:
+            game.return_typing_on(*typed_on)
+        else:
+            game.key(key)
         try:
             wait_for("the question to close", lambda: not game.dialog(QUESTION_TITLE), timeout=3)
             return
@@ -98,12 +102,14 @@ def answer_the_question(game, key, hand_focus):
     raise Failure(f"{key} did not answer the question, twice")
 
 
-def end_with_yes(game, player, score, next_player, hand_focus, before_escape=None):
+def end_with_yes(game, player, score, next_player, hand_focus, before_escape=None, typed_on=()):
     """The end of a timed game whose score beat the record, answered Yes, and
     next_player's name given for the new game; with hand_focus, the game's
     window and then the question are given the X focus first, for a display
-    with another game in front. before_escape, if given, checks the new
-    window before Esc ends it."""
+    with another game in front. With typed_on, those keys follow the Yes at
+    once, typed for the game that is over: they must reach neither the new
+    name prompt, but for those typed once it holds the keyboard, nor the new
+    game. before_escape, if given, checks the new window before Esc ends it."""
     # The player is still typing for the game as its time runs out: Return,
     # the key that answers the question's default, Yes, right up to the
     # moment it shows and once more after. None of them may answer it.
@@ -121,10 +127,21 @@ def end_with_yes(game, player, score, next_player, hand_focus, before_escape=Non
     time.sleep(max(0.0, shown + 1.5 - time.monotonic()))
     check(game.dialog(QUESTION_TITLE), "keys typed for the game answered the question")
     # A deliberate answer once the question has been on screen for a moment.
-    answer_the_question(game, "Return", hand_focus)  # Yes is the default
+    answer_the_question(game, "Return", hand_focus, typed_on)  # Yes is the default
+    if typed_on:
+        wait_for("the new name prompt", game.dialog)
+        endings = ["".join(typed_on[i:]) for i in range(len(typed_on) + 1)]
+        try:
+            wait_for("the new name prompt to hold none of the keys typed after Yes but the last",
+                     lambda: (game.entry_text() or "") in endings, timeout=2)
+        except Failure:
+            raise Failure(f"keys typed on after Yes reached the new name prompt: "
+                          f"{game.entry_text()!r}") from None
     # A new game: the name prompt again, then the record just written.
     game.answer_input(next_player)
     wait_for("the new window", game.form)
+    check(game.text_at(*TEXT5) == "", f"keys typed for the game that is over reached the new "
+                                      f"one: {game.text_at(*TEXT5)!r}")
     wait_for("the new record in Text1", lambda: game.text_at(*TEXT1) == str(score))
     check(game.text_at(*TEXT2) == player, f"Text2 shows {game.text_at(*TEXT2)!r}")
     check(game.text_at(*TEXT3) == next_player, f"Text3 shows {game.text_at(*TEXT3)!r}")

@@ -6,6 +6,13 @@ with no help from the test in moving the keyboard: after the name prompt,
 Yes, the keys typed reach the game (and a click opens the menu after the
 instructions), and none ever reaches notepad.
 
+Right after the name prompt's Return and the question's Yes, digits follow at
+a fast typist's pace, over the moment in which the next window of the game
+takes the keyboard: those after the name reach the typing line, all and in
+order; those after Yes, typed for the game that is over, reach neither the
+new game nor the new name prompt, but for the last ones, typed once the
+prompt has the keyboard.
+
 Usage: play_on_a_desktop.py PROGRAM_FOLDER INSPECTOR.exe
 on an X display with no window manager yet, in a Wine prefix that leaves its
 windows to one (tests/win/in_a_wine_of_its_own.sh makes both)."""
@@ -20,6 +27,9 @@ from wine_driver import WINE, Failure, Game, Inspector, check, wait_for, xdotool
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "e2e"))
 from desktop import Desktop  # noqa: E402
+
+# Typed on right after a box's Return: digits, which never hit the letter.
+TYPED_ON = [str(digit) for digit in range(10)]
 
 
 def keyboard_owner():
@@ -87,9 +97,15 @@ def play(game):
     # ASCII: xdotool types other characters by changing the keyboard's
     # mapping for each, and under a window manager Wine now and then loses
     # them or the key after them; the run without one types Chinese names.
-    game.answer_input("Li")
+    game.answer_input("Li", typed_on=TYPED_ON)
     wait_for("the game window", game.form)
     check_keyboard_in_game(game, "the name prompt")
+    try:
+        wait_for("the digits typed on after the name in the typing line",
+                 lambda: game.text_at(*TEXT5) == "".join(TYPED_ON), timeout=3)
+    except Failure:
+        raise Failure(f"the digits typed on after the name did not reach the game in order: "
+                      f"the typing line holds {game.text_at(*TEXT5)!r}") from None
     hit(game, "a", 10)
     progress("the name prompt, and a hit")
 
@@ -115,7 +131,7 @@ def play(game):
 
     # The question and the name prompt after Yes take the keyboard, and the
     # game has it again after them: Esc ends it.
-    end_with_yes(game, "Li", 20, "Wang", hand_focus=False,
+    end_with_yes(game, "Li", 20, "Wang", hand_focus=False, typed_on=TYPED_ON,
                  before_escape=lambda: check_keyboard_in_game(game, "the name prompt after Yes"))
     progress("Yes started over, Esc ended it")
 

@@ -22,6 +22,10 @@ import waiting  # noqa: E402
 
 WINE = os.environ.get("WUBRIK_WINE", "/usr/lib/wine/wine64")
 TWIPS_PER_PIXEL = 15
+# Keys typed on after a box's Return come this far apart, as in the Linux
+# desktop test: ten of them span the 100 ms or so until the next window of the
+# game holds the keyboard under a window manager.
+TYPED_ON_DELAY_MS = "8"
 
 
 Failure = waiting.Failure
@@ -147,10 +151,21 @@ class Game:
     def key(self, *names):
         xdotool("key", "--delay", "40", *names)
 
-    def answer_input(self, text, title=None, focus=False):
+    def return_typing_on(self, *keys):
+        """Return, and the keys right after it as one burst: a fast typist's
+        next keys, over the whole moment in which the next window of the game
+        takes the keyboard."""
+        if keys:
+            xdotool("key", "--delay", TYPED_ON_DELAY_MS, "Return", *keys)
+        else:
+            self.key("Return")
+
+    def answer_input(self, text, title=None, focus=False, typed_on=()):
         """Types text into the open input box and presses OK with Return; with
-        focus, gives the box the X focus first. Gives the moment the answer
-        was sent, as time.monotonic()."""
+        focus, gives the box the X focus first; with typed_on, those keys
+        follow the Return at once, a key every TYPED_ON_DELAY_MS, as a player
+        typing on for the game. Gives the moment the answer was sent, as
+        time.monotonic()."""
         box = wait_for("an input box", lambda: self.dialog(title))
         if focus:
             self.focus_x_window(box["text"])
@@ -164,7 +179,7 @@ class Game:
         waiting.retype(f"{text!r} in the input box", type_once,
                        lambda: self.entry_text() == text, self.entry_text)
         answered_at = time.monotonic()
-        self.key("Return")
+        self.return_typing_on(*typed_on)
         wait_for("the input box to close", lambda: not self.dialog(box["text"]))
         return answered_at
 
