@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -54,7 +55,9 @@ bool isDialog(HWND window) {
 struct BoxRules {
     bool escapeSaysNo;
     const host::Font& fallbackFace;
+    const std::function<void()>& shown;
     FontHandle fallback;  // made only where the box's own font lacks Chinese
+    bool activated = false;
 };
 
 // A hook procedure is told nothing but the window: the rules of the one box
@@ -162,15 +165,17 @@ LRESULT CALLBACK drawsItsChinese(HWND box, UINT message, WPARAM wParam, LPARAM l
 
 // Gives the box this thread is about to show its rules: MessageBoxW hands out
 // no window to change beforehand. The fonts are seen to as the box is made,
-// before it lays itself out; Esc as it is first activated.
+// before it lays itself out; Esc as it is first activated, which is as it
+// shows.
 LRESULT CALLBACK watchForTheBox(int code, WPARAM wParam, LPARAM lParam) {
     const auto box = reinterpret_cast<HWND>(wParam);
     if (tRules && (code == HCBT_CREATEWND || code == HCBT_ACTIVATE) && isDialog(box)) {
         if (code == HCBT_CREATEWND && !tRules->fallbackFace.family.empty()) {
             SetWindowSubclass(box, drawsItsChinese, kDrawsChinese,
                               reinterpret_cast<DWORD_PTR>(tRules));
-        } else if (code == HCBT_ACTIVATE && tRules->escapeSaysNo) {
-            SetWindowSubclass(box, escapeSaysNo, kEscapeSaysNo, 0);
+        } else if (code == HCBT_ACTIVATE && !std::exchange(tRules->activated, true)) {
+            if (tRules->escapeSaysNo) SetWindowSubclass(box, escapeSaysNo, kEscapeSaysNo, 0);
+            if (tRules->shown) tRules->shown();
         }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -196,9 +201,10 @@ private:
 }  // namespace
 
 host::MessageAnswer showMessageBox(HWND owner, const std::wstring& text, host::MessageStyle style,
-                                   const std::wstring& title, const host::Font& fallbackFace) {
+                                   const std::wstring& title, const host::Font& fallbackFace,
+                                   const std::function<void()>& shown) {
     const bool yesNo = style == host::MessageStyle::YesNo;
-    BoxRules rules{yesNo, fallbackFace, {}};
+    BoxRules rules{yesNo, fallbackFace, shown, {}};
     const BoxWatch watch(rules);
     // The game's question comes to the front, as far as Windows lets it: the
     // player may have turned to another program meanwhile.

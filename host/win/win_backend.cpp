@@ -134,7 +134,9 @@ host::MessageAnswer WinBackend::showMessage(const host::MessageRequest& request,
     std::optional<StrayKeyFilter> filter;
     if (request.guardStrayKeys) filter.emplace(host::kStrayKeyGuard);
     return showMessageBox(handleOf(owner), toUtf16(request.text), request.style,
-                          toUtf16(request.title), fallbackFace_);
+                          toUtf16(request.title), fallbackFace_, [&filter] {
+                              if (filter) filter->boxShown();
+                          });
 }
 
 std::optional<std::string> WinBackend::askForText(std::string_view prompt, std::string_view title,

@@ -98,25 +98,56 @@ enum class Press { Enter, Click };
 
 // Presses the Yes button of the open box after a delay, from a thread timer,
 // which the box's own modal loop runs: Enter as the keyboard posts it, or a
-// click of the mouse on it.
-std::map<UINT_PTR, Press> gPresses;
-void pressYesLater(Press press, UINT afterMs) {
+// click of the mouse on it. With a stall, the thread is then busy that long
+// before it can take the press from its queue.
+struct Pressing {
+    Press press;
+    UINT stallMs;
+};
+std::map<UINT_PTR, Pressing> gPresses;
+void pressYesLater(Press press, UINT afterMs, UINT stallMs = 0) {
     const UINT_PTR id = SetTimer(nullptr, 0, afterMs, [](HWND, UINT, UINT_PTR id, DWORD) {
         KillTimer(nullptr, id);
-        const Press press = gPresses[id];
+        const Pressing pressing = gPresses[id];
         gPresses.erase(id);
         const HWND yes = GetDlgItem(openBox(), IDYES);
         if (!yes) return;
-        if (press == Press::Enter) {
+        if (pressing.press == Press::Enter) {
             PostMessageW(yes, WM_KEYDOWN, VK_RETURN, 0x001C0001);
             PostMessageW(yes, WM_KEYUP, VK_RETURN, 0xC01C0001);
         } else {
             PostMessageW(yes, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
             PostMessageW(yes, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
         }
+        Sleep(pressing.stallMs);
     });
-    gPresses[id] = press;
+    gPresses[id] = {press, stallMs};
 }
+
+// Makes the next message box of this thread take this long to come on the
+// screen, as on a busy machine: the thread stalls as the box is made.
+UINT gSlowBoxMs = 0;
+HHOOK gSlowBoxHook = nullptr;
+LRESULT CALLBACK slowBox(int code, WPARAM wParam, LPARAM lParam) {
+    wchar_t name[16] = {};
+    if (code == HCBT_CREATEWND && GetClassNameW(reinterpret_cast<HWND>(wParam), name, 16) &&
+        std::wstring(name) == L"#32770") {
+        Sleep(std::exchange(gSlowBoxMs, 0));
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+class SlowBox {
+public:
+    explicit SlowBox(UINT ms) {
+        gSlowBoxMs = ms;
+        if (ms) gSlowBoxHook = SetWindowsHookExW(WH_CBT, slowBox, nullptr, GetCurrentThreadId());
+    }
+    ~SlowBox() {
+        if (gSlowBoxHook) UnhookWindowsHookEx(std::exchange(gSlowBoxHook, nullptr));
+    }
+    SlowBox(const SlowBox&) = delete;
+    SlowBox& operator=(const SlowBox&) = delete;
+};
 
 // Posts a key press, down and up, to a window, as the keyboard would: its
 // character comes once the event loop translates it.
@@ -296,19 +327,26 @@ TEST_F(WinRuntimeTest, DropsTheTicksThatFallDueWhileABoxIsOpen) {
 
 // A box that a tick brings up (the end of a timed game) finds the player
 // still typing for the game: keys do not answer it until the guard has run
-// out, while a click does at once. A box the player asked for takes keys at
-// once.
+// out from the moment it showed, while a click does at once. A box the player
+// asked for takes keys at once. A key counts from when it was typed, taken
+// from the queue late or not, and the guard from when the box showed, made
+// slowly or not.
 TEST_F(WinRuntimeTest, KeepsKeysFromABoxATickBringsUpForAMoment) {
     struct Case {
         const char* what;
         bool fromTick;
         Press press;
+        UINT slowBoxMs;     // the box takes this long to come on the screen
+        UINT stallAfterMs;  // the thread is busy this long after the first press
         bool answeredAtOnce;
     };
+    const UINT guard = static_cast<UINT>(host::kStrayKeyGuard.count());
     const Case cases[] = {
-        {"Enter, box from a tick", true, Press::Enter, false},
-        {"click, box from a tick", true, Press::Click, true},
-        {"Enter, box from a key", false, Press::Enter, true},
+        {"Enter, box from a tick", true, Press::Enter, 0, 0, false},
+        {"click, box from a tick", true, Press::Click, 0, 0, true},
+        {"Enter, box from a key", false, Press::Enter, 0, 0, true},
+        {"Enter taken late, box from a tick", true, Press::Enter, 0, guard + 100, false},
+        {"Enter, box from a tick slow to show", true, Press::Enter, guard + 200, 0, false},
     };
     using std::chrono::milliseconds;
     for (const Case& c : cases) {
@@ -319,14 +357,17 @@ TEST_F(WinRuntimeTest, KeepsKeysFromABoxATickBringsUpForAMoment) {
         bool asked = false;
         milliseconds took{};
         host::MessageAnswer answer{};
+        // Once just after the box shows, and once the guard has run out.
+        const UINT firstPressMs = 100;
+        const UINT latePressMs = c.slowBoxMs + firstPressMs + c.stallAfterMs + guard + 300;
         const auto ask = [&] {
             if (std::exchange(asked, true)) return;
-            // Once just after the box shows, and once the guard has run out.
-            pressYesLater(c.press, 100);
-            pressYesLater(c.press, 100 + static_cast<UINT>(host::kStrayKeyGuard.count()) + 300);
-            const auto shown = Clock::now();
+            pressYesLater(c.press, firstPressMs, c.stallAfterMs);
+            pressYesLater(c.press, latePressMs);
+            const SlowBox slow(c.slowBoxMs);
+            const auto called = Clock::now();
             answer = runtime.messageBox("question", host::MessageStyle::YesNo, "title");
-            took = std::chrono::duration_cast<milliseconds>(Clock::now() - shown);
+            took = std::chrono::duration_cast<milliseconds>(Clock::now() - called);
         };
         events.onTick = [&](host::TimerId timer) {
             if (c.fromTick && timer == Timer2) ask();
@@ -341,7 +382,7 @@ TEST_F(WinRuntimeTest, KeepsKeysFromABoxATickBringsUpForAMoment) {
             PostMessageW(GetDlgItem(FindWindowW(L"FormWindow", nullptr), 100 + Text5.index),
                          WM_CHAR, L'k', 1);
         }
-        const auto until = Clock::now() + std::chrono::seconds(5);
+        const auto until = Clock::now() + std::chrono::seconds(8);
         while (!(asked && took > milliseconds::zero()) && Clock::now() < until) {
             backend.processEvents(5);
         }
@@ -350,8 +391,13 @@ TEST_F(WinRuntimeTest, KeepsKeysFromABoxATickBringsUpForAMoment) {
         if (c.answeredAtOnce) {
             EXPECT_LT(took, host::kStrayKeyGuard) << "answered after " << took.count() << " ms";
         } else {
-            EXPECT_GE(took, host::kStrayKeyGuard) << "answered after " << took.count() << " ms";
+            EXPECT_GE(took, milliseconds(latePressMs))
+                << "answered after " << took.count() << " ms, before the press at " << latePressMs
+                << " ms";
         }
+        // A press the box did not wait for would come to the next case's.
+        for (const auto& [id, pressing] : gPresses) KillTimer(nullptr, id);
+        gPresses.clear();
     }
 }
 
