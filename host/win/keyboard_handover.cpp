@@ -180,6 +180,17 @@ void KeyboardHandover::keepWaitingKeys(Leaving& leaving) {
     }
 }
 
+// Under Wine with a window manager the word that the keyboard was handed over
+// comes in a message that goes ahead of the keys typed before it (about
+// 250 ms after the question's Yes on a busy machine, all of them still
+// waiting): whatever window they are now addressed to, they were typed while
+// the old window held the keyboard.
+void KeyboardHandover::dropWaitingKeys() {
+    MSG key{};
+    while (PeekMessageW(&key, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE | PM_NOYIELD)) {
+    }
+}
+
 std::vector<MSG> KeyboardHandover::takeKept(std::vector<Leaving>& from) {
     std::vector<MSG> kept;
     for (Leaving& leaving : from) {
@@ -206,6 +217,10 @@ void KeyboardHandover::followKeyboard() {
 // handover or end the program included.
 void KeyboardHandover::finish() {
     for (Leaving& leaving : leaving_) keepWaitingKeys(leaving);
+    if (std::any_of(leaving_.begin(), leaving_.end(),
+                    [](const Leaving& l) { return l.keys == HeldKeys::Drop; })) {
+        dropWaitingKeys();
+    }
     std::vector<Leaving> finished = std::exchange(leaving_, {});
     for (const Leaving& leaving : finished) {
         KillTimer(own_.get(), timerOf(leaving.window));

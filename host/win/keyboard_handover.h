@@ -90,6 +90,8 @@ private:
     // The keys still waiting in the queue for a window that is about to go,
     // which would otherwise go with it.
     void keepWaitingKeys(Leaving& leaving);
+    // Drops every key waiting in the queue, for whatever window.
+    static void dropWaitingKeys();
     // Sends kept keys to where a key typed now goes, unless that is a leaving
     // window.
     void deliver(std::vector<MSG> keys);
