@@ -169,6 +169,10 @@ class Game:
         box = wait_for("an input box", lambda: self.dialog(title))
         if focus:
             self.focus_x_window(box["text"])
+        # Wine gives every key to the window in front, whichever X window it
+        # was typed at, and a box is shown a moment before it is in front:
+        # typed into that moment, the name went to the game already running.
+        box = self.wait_in_front(box["text"])
         entry = next(c for c in box["children"] if c["class"] == "Edit")
         check(entry["focused"], "the input box's entry line does not have the keyboard")
 
@@ -182,6 +186,16 @@ class Game:
         self.return_typing_on(*typed_on)
         wait_for("the input box to close", lambda: not self.dialog(box["text"]))
         return answered_at
+
+    def wait_in_front(self, title):
+        """Waits until this game's shown box of that title is the window in
+        front, and gives it."""
+        try:
+            return wait_for(f"{title!r} in front",
+                            lambda: (box := self.dialog(title)) and box["foreground"] and box,
+                            timeout=5)
+        except Failure:
+            raise Failure(f"the box {title!r} is shown but never came in front") from None
 
     def entry_text(self):
         box = self.dialog()
