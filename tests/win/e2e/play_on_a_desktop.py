@@ -143,7 +143,17 @@ def main(folder, inspector_program):
         inspector = Inspector(inspector_program)
         game = None
         try:
-            wait_for("notepad with the keyboard", notepad_has_the_keyboard, timeout=30)
+            try:
+                wait_for("notepad with the keyboard", notepad_has_the_keyboard, timeout=30)
+            except Failure:
+                # Once in a full test run: what the display showed, for next time.
+                windows = subprocess.run(["xdotool", "search", "--class", "notepad.exe"],
+                                         capture_output=True, text=True).stdout.split()
+                pid, title = keyboard_owner()
+                raise Failure(f"notepad has not the keyboard after 30 s: notepad "
+                              f"{'runs' if notepad.poll() is None else 'ended'} with "
+                              f"{len(windows)} X windows; the active window is {title!r} "
+                              f"(process {pid})") from None
             progress("notepad has the keyboard")
             game = Game(folder, inspector, record(10, "老"))
             play(game)
