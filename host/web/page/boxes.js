@@ -39,6 +39,32 @@ function button(text, onPress) {
   return node;
 }
 
+// The row of buttons under a box's body.
+function buttonRow(box) {
+  const row = document.createElement("div");
+  row.className = "box-buttons";
+  box.appendChild(row);
+  return row;
+}
+
+// answer(value) closes the box with value: its keys stop, the veil goes, the
+// modal scope ends and the program resumes; listen(onKey) gives the box its
+// keys until then.
+function answering(veil, resolve) {
+  let stopKeys = () => {};
+  return {
+    answer(value) {
+      stopKeys();
+      veil.remove();
+      closed();
+      resolve(value);
+    },
+    listen(onKey) {
+      stopKeys = withKeys(veil, onKey);
+    },
+  };
+}
+
 // 1 for OK, 6 for Yes, 7 for No; keys typed before guardMs has run out from
 // the box's showing are dropped.
 export function showMessage(text, title, style, guardMs) {
@@ -62,17 +88,9 @@ export function showMessage(text, title, style, guardMs) {
   box.setAttribute("aria-describedby", message.id);
   body.appendChild(message);
   box.appendChild(body);
-  const row = document.createElement("div");
-  row.className = "box-buttons";
-  box.appendChild(row);
+  const row = buttonRow(box);
   return new Promise((resolve) => {
-    let stopKeys = () => {};
-    const answer = (value) => {
-      stopKeys();
-      veil.remove();
-      closed();
-      resolve(value);
-    };
+    const { answer, listen } = answering(veil, resolve);
     const buttons =
       style === styles.yesNo
         ? [button(words.yes, () => answer(answers.yes)), button(words.no, () => answer(answers.no))]
@@ -80,7 +98,7 @@ export function showMessage(text, title, style, guardMs) {
     buttons.forEach((node) => row.appendChild(node));
     const closing = style === styles.yesNo ? answers.no : answers.ok;
     close.addEventListener("click", () => answer(closing));
-    stopKeys = withKeys(veil, (event) => {
+    listen((event) => {
       if (guardMs > 0 && event.timeStamp < shownAt + guardMs) {
         event.preventDefault();
         return;
@@ -123,22 +141,14 @@ export function askForText(prompt, title) {
   entry.spellcheck = false;
   body.append(question, entry);
   box.appendChild(body);
-  const row = document.createElement("div");
-  row.className = "box-buttons";
-  box.appendChild(row);
+  const row = buttonRow(box);
   return new Promise((resolve) => {
-    let stopKeys = () => {};
-    const answer = (value) => {
-      stopKeys();
-      veil.remove();
-      closed();
-      resolve(value);
-    };
+    const { answer, listen } = answering(veil, resolve);
     const ok = button(words.ok, () => answer(entry.value));
     const cancel = button(words.cancel, () => answer(null));
     row.append(ok, cancel);
     close.addEventListener("click", () => answer(null));
-    stopKeys = withKeys(veil, (event) => {
+    listen((event) => {
       // While an input method composes, Enter and Esc are its own.
       if (event.isComposing || event.keyCode === 229) return;
       if (event.key === "Enter") {
