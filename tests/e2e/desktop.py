@@ -42,6 +42,18 @@ OTHER_PROGRAM_CLASS = "wubrik-e2e-other"
 RECORDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "terminal_recorder.py")
 
 
+def stop_processes(processes):
+    """Ends the programs a desktop started, last started first, killing
+    any that will not end within 5 s."""
+    for process in reversed(processes):
+        if process.poll() is None:
+            process.terminate()
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
 class DesktopError(Exception):
     pass
 
@@ -108,14 +120,7 @@ class Desktop:
         return self
 
     def __exit__(self, *exc):
-        for process in reversed(self._processes):
-            if process.poll() is None:
-                process.terminate()
-            try:
-                process.wait(5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+        stop_processes(self._processes)
         self._processes = []
         if self._home:
             shutil.rmtree(self._home, ignore_errors=True)

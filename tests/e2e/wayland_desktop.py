@@ -23,6 +23,7 @@ import time
 
 from gi.repository import Gio, GLib
 
+from desktop import stop_processes
 from waiting import Failure, wait_for
 
 WIDTH, HEIGHT = 1280, 1024
@@ -100,14 +101,7 @@ class WaylandDesktop:
             except GLib.Error:
                 pass
             self._remote = None
-        for process in reversed(self._processes):
-            if process.poll() is None:
-                process.terminate()
-            try:
-                process.wait(5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+        stop_processes(self._processes)
         self._processes = []
         if self._home:
             shutil.rmtree(self._home, ignore_errors=True)
